@@ -1,0 +1,65 @@
+// The catalogue rows in their fixed order. The row number is stored in
+// preset files, so rows are never reordered.
+#include <cstring>
+
+#include "effects/gain/gain.h"
+#include "engine/catalogue.h"
+
+namespace zestrano {
+
+namespace {
+
+struct Row {
+    const char* name;
+    ProcessEntry process;
+    CreateEntry create;
+    ParameterEntry parameter;
+};
+
+constexpr Row kEmpty{"--- select ---", &empty_process_entry, &empty_create_entry, &empty_parameter_entry};
+
+// A row whose effect class has not been added yet behaves as the empty row.
+constexpr Row pending(const char* name) {
+    return {name, &empty_process_entry, &empty_create_entry, &empty_parameter_entry};
+}
+
+template <class T, std::int32_t (T::*Process)(std::int32_t, std::int32_t, std::int32_t, float*)>
+constexpr Row row(const char* name) {
+    return {name, &process_entry<T, Process>, &create_entry<T>, &parameter_entry<T>};
+}
+
+const Row kRows[] = {
+    kEmpty,
+    pending("noise gate"),
+    pending("EQ (8 bands) + Filters"),
+    pending("Distortion-Compresor"),
+    pending("Distortion (Simple)"),
+    pending("Distortorton Plus"),
+    pending("Distortion (Soft/Hard)"),
+    pending("Reverberator"),
+    pending("Delay"),
+    pending("Flanger / Chorus"),
+    pending("wah"),
+    pending("Playback wav file"),
+    pending("Record wav"),
+    row<Tgain_form, &Tgain_form::gain>("Gain"),
+};
+
+EffectCatalogue catalogue;
+
+}  // namespace
+
+EffectCatalogue* FillCatalogue() {
+    constexpr int n = static_cast<int>(sizeof kRows / sizeof kRows[0]);
+    for (int i = 0; i < n; ++i) {
+        std::memset(catalogue.names[i], 0, EffectCatalogue::kNameBytes);
+        std::strncpy(catalogue.names[i], kRows[i].name, EffectCatalogue::kNameBytes - 1);
+        catalogue.process[i] = kRows[i].process;
+        catalogue.create[i] = kRows[i].create;
+        catalogue.parameter[i] = kRows[i].parameter;
+    }
+    catalogue.count = n - 1;
+    return &catalogue;
+}
+
+}  // namespace zestrano
