@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/chain_editor.h"
-#include "app/program_folder.h"
+#include "common/program_folder.h"
 #include "commands.h"
 #include "engine/engine.h"
 #include "presets/preset_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_folder.h"
+#include "common/program_folder.h"
 #include "engine/catalogue.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
