@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "effects/gain/gain.h"
+#include "effects/read_wav/read_wav.h"
+#include "effects/record_wav/record_wav.h"
 #include "engine/catalogue.h"
 
 namespace zestrano {
@@ -40,8 +42,9 @@ const Row kRows[] = {
     pending("Delay"),
     pending("Flanger / Chorus"),
     pending("wah"),
-    pending("Playback wav file"),
-    pending("Record wav"),
+    {"Playback wav file", &process_entry<TReadWav, &TReadWav::Read_wav_file>, &create_entry<TReadWav>,
+     &empty_parameter_entry},
+    row<TRecord_wav_form, &TRecord_wav_form::Record_wav>("Record wav"),
     row<Tgain_form, &Tgain_form::gain>("Gain"),
 };
 
