@@ -1,5 +1,6 @@
 #include "effects/record_wav/record_wav.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -175,7 +176,11 @@ void TRecord_wav_form::Timer1Timer() {
 std::int16_t TRecord_wav_form::to_pcm16(float x) noexcept {
     if (x >= 32000.0f) x = 32000.0f;
     if (!(x > -32000.0f)) x = -32000.0f;
-    return static_cast<std::int16_t>(std::lrint(x));  // default rounding: nearest, ties to even
+    // Adding and removing 1.5 * 2^23 leaves no fraction bits: the float unit
+    // rounds to the nearest integer, ties to even, for any |x| < 2^22. Unlike
+    // a libm call this stays inline and vectorises.
+    constexpr float kRoundingMagic = 12582912.0f;
+    return static_cast<std::int16_t>(static_cast<std::int32_t>((x + kRoundingMagic) - kRoundingMagic));
 }
 
 std::int32_t TRecord_wav_form::Record_wav(std::int32_t frames, std::int32_t rate, std::int32_t channels,
@@ -194,17 +199,18 @@ std::int32_t TRecord_wav_form::Record_wav(std::int32_t frames, std::int32_t rate
     if (buffer == nullptr || samples == nullptr || frames <= 0) return 0;
     const std::int32_t capacity = rec_capacity;
     std::int32_t count = rec_count;
+    // A value is stored while rec_count < capacity - 2 (mono), a frame while
+    // rec_count < capacity - 4 (stereo); the rest of the block is dropped.
+    // How many fit is worked out first, so the copy runs without a test.
     if (channels == 1) {
-        for (std::int32_t i = 0; i < frames; ++i) {
-            if (count < capacity - 2) buffer[count++] = to_pcm16(samples[i]);
-        }
+        const std::int32_t fit = std::clamp(capacity - 2 - count, 0, frames);
+        for (std::int32_t i = 0; i < fit; ++i) buffer[count + i] = to_pcm16(samples[i]);
+        count += fit;
     } else {
-        for (std::int32_t i = 0; i < frames; ++i) {
-            if (count < capacity - 4) {
-                buffer[count++] = to_pcm16(samples[2 * i]);
-                buffer[count++] = to_pcm16(samples[2 * i + 1]);
-            }
-        }
+        const std::int32_t room = capacity - 4 - count;
+        const std::int32_t fit = room > 0 ? std::min((room + 1) / 2, frames) : 0;
+        for (std::int32_t i = 0; i < 2 * fit; ++i) buffer[count + i] = to_pcm16(samples[i]);
+        count += 2 * fit;
     }
     rec_count = count;
     return 0;
