@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kRate = 48000;                  // Hz
-constexpr double kBeat = 0.5;                 // s, 120 beats per minute
-constexpr int kBars = 4;                      // of four beats
-constexpr double kEighth = kBeat / 2;         // s
+constexpr int kRate = 48000;           // Hz
+constexpr double kBeat = 0.5;          // s, 120 beats per minute
+constexpr int kBars = 4;               // of four beats
+constexpr double kEighth = kBeat / 2;  // s
 constexpr int kFrames = static_cast<int>(kBars * 4 * kBeat * kRate);
 constexpr double kTwoPi = 6.283185307179586;
 

@@ -100,7 +100,8 @@ std::int32_t TReadWav::LoadFile(const std::string& path) {
         int error = 0;
         const std::int64_t got = input_file_.read_at(offset, into, bytes, error);
         if (got == static_cast<std::int64_t>(bytes)) return true;
-        dialogs().show_error(path + ": " + (got < 0 ? system_error_text(error) : std::string("unexpected end of file")));
+        dialogs().show_error(path + ": " +
+                             (got < 0 ? system_error_text(error) : std::string("unexpected end of file")));
         input_file_.close();
         return false;
     };

@@ -35,8 +35,8 @@ public:
     static constexpr std::int32_t kSpareBytes = 100;   // allocated beyond the samples
 
     // --- handlers ---
-    void spSkinButton1Click();       // "Open wav file"
-    void spSkinScrollBar1Change();   // "Gain"
+    void spSkinButton1Click();      // "Open wav file"
+    void spSkinScrollBar1Change();  // "Gain"
 
     // Parses the file's header: 0 on success, -1 after reporting why not.
     // On success the file stays open for the sample read.
@@ -63,10 +63,10 @@ public:
     // bytes per second, block align, bits per sample, extra size, ...
     std::array<std::uint8_t, kMaxFormatBytes> fmt_block{};
     std::int64_t file_size = 0;
-    std::int32_t data_size = 0;      // bytes, from the data header
-    std::int64_t data_offset = 0;    // file position of the first sample byte
-    std::uint32_t fmt_size = 0;      // bytes in the format block
-    std::int32_t bytes_read = 0;     // sample bytes the last read delivered
+    std::int32_t data_size = 0;    // bytes, from the data header
+    std::int64_t data_offset = 0;  // file position of the first sample byte
+    std::uint32_t fmt_size = 0;    // bytes in the format block
+    std::int32_t bytes_read = 0;   // sample bytes the last read delivered
 
     std::uint16_t fmt_channels() const;
     std::uint32_t fmt_samples_per_sec() const;
@@ -75,10 +75,10 @@ public:
     // Playback state. Replaced by the window thread only while `loaded` is 0
     // and no block is inside Read_wav_file (see BlockFence).
     std::unique_ptr<std::int16_t[]> play_buffer;
-    std::int32_t play_pos = 0;       // current frame
-    std::int32_t play_frames = 0;    // frames in the loop: (data_size / 2) / channels
-    std::int32_t play_channels = 0;  // the file's channel count
-    std::int64_t held_samples = 0;   // samples actually in play_buffer; the rest of the loop is silence
+    std::int32_t play_pos = 0;            // current frame
+    std::int32_t play_frames = 0;         // frames in the loop: (data_size / 2) / channels
+    std::int32_t play_channels = 0;       // the file's channel count
+    std::int64_t held_samples = 0;        // samples actually in play_buffer; the rest of the loop is silence
     std::atomic<std::int32_t> loaded{0};  // 1 when play_buffer holds a playable file
 
 private:

@@ -26,8 +26,7 @@ bool is_short_write(int error) { return error == ENOSPC || error == EDQUOT || er
 }  // namespace
 
 TRecord_wav_form::TRecord_wav_form()
-    : Effect("TRecord_wav_form", "Record wav", 371, 191),
-      ComboBox_Memory("ComboBox_Memory", memory_captions(), 0) {
+    : Effect("TRecord_wav_form", "Record wav", 371, 191), ComboBox_Memory("ComboBox_Memory", memory_captions(), 0) {
     place(Button_Save, 12, 12, 109, 30);
     place(Button_Pause, 131, 12, 109, 30);
     place(Button_Stop_and_Save, 250, 12, 109, 30);
@@ -133,9 +132,9 @@ void TRecord_wav_form::Button_Stop_and_SaveClick() {
 
 void TRecord_wav_form::ComboBox_MemoryChange() {
     const int index = ComboBox_Memory.item_index();
-    const std::int32_t bytes =
-        index >= 0 && index < static_cast<int>(kMemoryChoices.size()) ? kMemoryChoices[static_cast<std::size_t>(index)].bytes
-                                                                       : rec_bytes;
+    const std::int32_t bytes = index >= 0 && index < static_cast<int>(kMemoryChoices.size())
+                                   ? kMemoryChoices[static_cast<std::size_t>(index)].bytes
+                                   : rec_bytes;
     // The list is disabled while a take exists, so nothing is recording here;
     // the flag is restored all the same should a program change the list.
     const bool was_recording = recording;
@@ -146,17 +145,16 @@ void TRecord_wav_form::ComboBox_MemoryChange() {
 
 void TRecord_wav_form::Timer1Timer() {
     const std::int32_t count = rec_count;
-    Gauge1.set_value(rec_capacity > 0
-                         ? static_cast<int>(std::nearbyint(static_cast<double>(count) / rec_capacity * 100.0))
-                         : 0);
+    Gauge1.set_value(
+        rec_capacity > 0 ? static_cast<int>(std::nearbyint(static_cast<double>(count) / rec_capacity * 100.0)) : 0);
     if (tick_phase == 0) signal_seen = 0;
     if (tick_phase == 1) {
         if (signal_seen == 1) {
             // The block hands over Hz; shown in kHz with one decimal (44.1, 48.0).
             char khz[32];
             std::snprintf(khz, sizeof khz, "%.1f", static_cast<double>(rec_rate) / 1000.0);
-            Label1.set_caption(std::string("Signals detected : ") + (wave_format.channels == 1 ? "mono  " : "stereo  ") +
-                               khz + " kHz");
+            Label1.set_caption(std::string("Signals detected : ") +
+                               (wave_format.channels == 1 ? "mono  " : "stereo  ") + khz + " kHz");
             if (!Button_Save.enabled()) Button_Save.set_enabled(true);
         } else {
             // No block during the last tick: the sound stopped or the slot is off.

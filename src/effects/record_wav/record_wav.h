@@ -19,7 +19,7 @@ class ReplacingFile;
 
 class TRecord_wav_form : public Effect {
 public:
-    TRecord_wav_form();  // FormCreate
+    TRecord_wav_form();            // FormCreate
     ~TRecord_wav_form() override;  // FormDestroy
 
     // --- controls ---
@@ -50,7 +50,7 @@ public:
         {"Allocate 72 MB (6 min on 48 kHz stereo)", 72000000},
     }};
     static constexpr std::int32_t kCreateBufferBytes = 960000;  // 5 s of 48 kHz stereo
-    static constexpr std::int32_t kSpareBytes = 100;             // allocated beyond rec_bytes
+    static constexpr std::int32_t kSpareBytes = 100;            // allocated beyond rec_bytes
 
     // --- handlers ---
     void Button_SaveClick();
@@ -90,9 +90,9 @@ public:
         PcmFormat snapshot() const;
     } wave_format;
 
-    Shared<std::int32_t> rec_count{0};  // 16-bit samples stored so far
-    std::atomic<bool> recording{false};  // samples are being stored
-    std::int32_t tick_phase = 0;         // alternates 0/1 on every timer tick
+    Shared<std::int32_t> rec_count{0};     // 16-bit samples stored so far
+    std::atomic<bool> recording{false};    // samples are being stored
+    std::int32_t tick_phase = 0;           // alternates 0/1 on every timer tick
     Shared<std::uint32_t> signal_seen{0};  // set by every processed block
     Shared<std::int32_t> rec_rate{0};      // Hz of the last block
 

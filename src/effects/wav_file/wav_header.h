@@ -27,7 +27,7 @@ constexpr std::size_t kDataSizeOffset = kPcmFormatBlockBytes + 24;  // 40
 // The header for `format`. Without `data_bytes` both size fields hold four
 // spaces, to be patched once the sample bytes are known.
 std::array<std::byte, kWavHeaderBytes> wav_header(const PcmFormat& format,
-                                                   std::optional<std::uint32_t> data_bytes = std::nullopt);
+                                                  std::optional<std::uint32_t> data_bytes = std::nullopt);
 
 inline void put_u16(std::byte* at, std::uint16_t v) {
     at[0] = static_cast<std::byte>(v & 0xFF);
@@ -36,9 +36,7 @@ inline void put_u16(std::byte* at, std::uint16_t v) {
 inline void put_u32(std::byte* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::byte>((v >> (8 * i)) & 0xFF);
 }
-inline std::uint16_t get_u16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
+inline std::uint16_t get_u16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
 inline std::uint32_t get_u32(const std::uint8_t* at) {
     return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
            (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);

@@ -1,6 +1,9 @@
+#include "effects/read_wav/read_wav.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,9 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/chain_editor.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
-#include "effects/read_wav/read_wav.h"
+#include "presets/preset_file.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -37,9 +41,9 @@ struct WavSpec {
     std::uint16_t channels = 1;
     std::vector<std::int16_t> samples;
     std::uint32_t fmt_size = 16;
-    std::string between;                  // chunks between the format block and "data"
+    std::string between;                     // chunks between the format block and "data"
     std::optional<std::uint32_t> data_size;  // default: the samples' bytes
-    std::string tail;                     // bytes after the samples
+    std::string tail;                        // bytes after the samples
 };
 
 std::string wav(const WavSpec& w) {
@@ -195,7 +199,10 @@ TEST_F(ReadWav, FilesMixIntoMonoAndStereoBlocks) {
         {"mono into stereo: both sides", 1, {1, -2, 3}, 2, {1, 1, -2, -2, 3, 3, 1, 1}},
         {"stereo into stereo", 2, {1, -2, 3, -4}, 2, {1, -2, 3, -4, 1, -2}},
         // Summed as integers before x 0.707: no 16-bit overflow.
-        {"stereo into mono: folded", 2, {32767, 32767, 100, -300}, 1,
+        {"stereo into mono: folded",
+         2,
+         {32767, 32767, 100, -300},
+         1,
          {static_cast<float>(65534 * 0.707), static_cast<float>(-200 * 0.707), static_cast<float>(65534 * 0.707)}},
     };
     for (const Case& c : cases) {
@@ -277,7 +284,8 @@ TEST_F(ReadWav, TheBundledLoopIsAFewSecondsOf16BitStereo) {
     EXPECT_LE(seconds, 20.0);
     // Loud enough to hear under a guitar, well below full scale, and it loops cleanly.
     std::int32_t peak = 0;
-    for (std::int64_t i = 0; i < player->held_samples; ++i) peak = std::max<std::int32_t>(peak, std::abs(player->play_buffer[i]));
+    for (std::int64_t i = 0; i < player->held_samples; ++i)
+        peak = std::max<std::int32_t>(peak, std::abs(player->play_buffer[i]));
     EXPECT_GT(peak, 3000);
     EXPECT_LT(peak, 16000);
     EXPECT_LT(std::abs(player->play_buffer[player->held_samples - 2]), 100);
@@ -294,22 +302,47 @@ TEST_F(ReadWav, AReloadNeverFreesSamplesABlockIsReading) {
     auto player = create();
     std::atomic<bool> stop{false}, bad{false};
     std::thread audio([&] {
-        std::vector<float> block(512);
+        // Blocks longer than a reload, so that reloads find one in progress.
+        constexpr int kFrames = 1 << 20;
+        std::vector<float> block(2 * kFrames);
         while (!stop) {
             std::fill(block.begin(), block.end(), 0.0f);
-            player->Read_wav_file(256, 48000, 2, block.data());
+            player->Read_wav_file(kFrames, 48000, 2, block.data());
             for (float v : block)
                 if (v != 0.0f && v != 1000.0f && v != 2000.0f) bad = true;
         }
     });
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 40; ++i) {
         dialogs.open_answers.push_back(home.file(i % 2 ? "a.wav" : "b.wav"));
         player->spSkinButton1.click();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // let a block start on this file
     }
     stop = true;
     audio.join();
     EXPECT_FALSE(bad);
     EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(ReadWav, APresetBringsBackTheRowButNoneOfItsSettings) {
+    WavSpec w;
+    w.samples = {500};
+    test::write_bytes(home.file("demo1.wav"), wav(w));
+    Engine engine;
+    ChainEditor chain(engine);
+    chain.FillSlotLists();
+    chain.RebuildChain();
+    chain.slot(3).spSkinComboBox.set_item_index(kRowPlayback);
+    auto* before = dynamic_cast<TReadWav*>(chain.instance(3));
+    ASSERT_NE(before, nullptr);
+    before->spSkinScrollBar1.set_position(0);  // x11
+    PresetStore store(chain);
+    ASSERT_EQ(store.SavePreset(home.file("p.pre")), "");
+    store.LoadPreset(home.file("p.pre"));
+    auto* after = dynamic_cast<TReadWav*>(chain.instance(3));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->play_gain, 1.0f);
+    EXPECT_EQ(after->spSkinScrollBar1.position(), 50);
+    EXPECT_EQ(after->loaded, 1);  // the new instance loads the remembered file again
 }
 
 TEST_F(ReadWav, WindowDescription) {

@@ -1,3 +1,5 @@
+#include "effects/record_wav/record_wav.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "common/program_folder.h"
-#include "effects/record_wav/record_wav.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -71,8 +72,11 @@ protected:
 
 TEST_F(RecordWav, ValuesAreClampedAt32000AndRoundedToEven) {
     const std::pair<float, std::int16_t> cases[] = {
-        {32000.0f, 32000}, {40000.0f, 32000}, {-32000.0f, -32000}, {-50000.0f, -32000}, {2.5f, 2},
-        {3.5f, 4},         {-2.5f, -2},       {32767.0f, 32000},   {-0.4f, 0},          {std::numeric_limits<float>::quiet_NaN(), -32000},
+        {32000.0f, 32000},   {40000.0f, 32000},
+        {-32000.0f, -32000}, {-50000.0f, -32000},
+        {2.5f, 2},           {3.5f, 4},
+        {-2.5f, -2},         {32767.0f, 32000},
+        {-0.4f, 0},          {std::numeric_limits<float>::quiet_NaN(), -32000},
     };
     std::vector<float> in;
     for (auto [x, stored] : cases) in.push_back(x);
@@ -126,7 +130,15 @@ TEST_F(RecordWav, AnEmptyTakeIsTheBare44ByteHeader) {
     rec->Button_Save.click();
     const std::string file = save_to("empty.wav");
     const std::string expected = std::string("RIFF") + std::string("\x24\0\0\0", 4) + "WAVEfmt " +
-                                 std::string("\x10\0\0\0" "\x01\0" "\x01\0" "\x80\xbb\0\0" "\x00\x77\x01\0" "\x02\0" "\x10\0", 20) +
+                                 std::string(
+                                     "\x10\0\0\0"
+                                     "\x01\0"
+                                     "\x01\0"
+                                     "\x80\xbb\0\0"
+                                     "\x00\x77\x01\0"
+                                     "\x02\0"
+                                     "\x10\0",
+                                     20) +
                                  "data" + std::string(4, '\0');
     EXPECT_EQ(file, expected);
 }
@@ -309,8 +321,8 @@ TEST_F(RecordWav, AFailedSaveLeavesNoFileAndKeepsTheTake) {
 
 TEST_F(RecordWav, TheMemoryListSetsTheBufferSize) {
     const std::pair<const char*, std::int32_t> expected[] = {
-        {"Allocate 200 KB (1 sec on 48 kHz stereo)", 200000}, {"Allocate 2MB  (10 sec on 48 kHz stereo)", 2000000},
-        {"Allocate 4 MB (20 sec on 48 kHz stereo)", 4000000}, {"Allocate 8 MB (40 sec on 48 kHz stereo)", 8000000},
+        {"Allocate 200 KB (1 sec on 48 kHz stereo)", 200000},  {"Allocate 2MB  (10 sec on 48 kHz stereo)", 2000000},
+        {"Allocate 4 MB (20 sec on 48 kHz stereo)", 4000000},  {"Allocate 8 MB (40 sec on 48 kHz stereo)", 8000000},
         {"Allocate 12 MB (1 min on 48 kHz stereo)", 12000000}, {"Allocate 24 MB (2 min on 48 kHz stereo)", 24000000},
         {"Allocate 50 MB (4 min on 48 kHz stereo)", 50000000}, {"Allocate 72 MB (6 min on 48 kHz stereo)", 72000000},
     };
@@ -375,8 +387,8 @@ TEST_F(RecordWav, WindowDescription) {
     EXPECT_EQ(rec->Button_Stop_and_Save.caption(), "Stop and Save");
     EXPECT_EQ(rec->Timer1.interval_ms(), 100);
     EXPECT_EQ(rec->Label1.caption(), "no signals");
-    for (const char* name : {"Button_Save", "Button_Pause", "Button_Stop_and_Save", "Gauge1", "ComboBox_Memory",
-                             "Label1", "Timer1"})
+    for (const char* name :
+         {"Button_Save", "Button_Pause", "Button_Stop_and_Save", "Gauge1", "ComboBox_Memory", "Label1", "Timer1"})
         EXPECT_NE(rec->find(name), nullptr) << name;
 }
 
