@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "common/dialogs.h"
 #include "effects/wav_file/file_io.h"
