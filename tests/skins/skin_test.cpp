@@ -9,6 +9,7 @@
 #include "common/web_links.h"
 #include "skins/skin_archive.h"
 #include "skins/skin_list.h"
+#include "skins/style_sheet.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -166,4 +167,19 @@ TEST(SkinArchive, EntryNames) {
         {"", false},
     };
     for (auto [name, ok] : cases) EXPECT_EQ(safe_entry_name(name), ok) << name;
+}
+
+TEST_F(Skins, StyleSheetUsesTheSkinsColoursAndPicturesAndIgnoresOddValues) {
+    skins->StartUp();
+    test::write_bytes(home.file("temp/skin.ini"),
+                      "[VERSION]\nskinname=x\n[PICTURES]\nbanner=banner.png\nbutton=missing.png\n[FORMINFO]\n"
+                      "window_color=#102030\ntext_color=red;} QWidget{color:#fff\n[SKINOBJECTS]\n"
+                      "[SKINCONTROLS]\nled_3=#aa0000\n");
+    const Skin skin = SkinList::load_current();
+    const std::string css = skin_style_sheet(skin);
+    EXPECT_NE(css.find("background-color: #102030"), std::string::npos);
+    EXPECT_EQ(css.find("red;}"), std::string::npos);  // not a colour: the default is used
+    EXPECT_EQ(css.find("missing.png"), std::string::npos);
+    EXPECT_EQ(skin_led_colours(skin).third, "#aa0000");
+    EXPECT_EQ(skin_style_sheet(Skin{}), "");  // the plain look
 }
