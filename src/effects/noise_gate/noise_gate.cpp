@@ -15,6 +15,64 @@ constexpr std::int32_t kCountLimit = std::numeric_limits<std::int32_t>::max();
 
 // The label shows p - 100 as "dB"; it is not the threshold's true level.
 std::string db_text(int position) { return std::to_string(position - 100) + " dB  "; }
+
+struct GateState {
+    std::int32_t above, below;
+    float envelope, gain, target;
+};
+
+struct GateSettings {
+    float upper, lower, closed;
+    double attack, release;
+    float hold_open, hold_close;
+};
+
+// One envelope and one gain serve every value, so each value waits for the
+// one before: the pass is bound by the latency of two short chains. A fused
+// multiply-add keeps each chain one operation shorter; std::fma rounds the
+// same with or without the instruction, so every machine gets the same
+// values, and the clone for processors with it inlines the instruction.
+// The input and output gains ride along: v * gain_in on the way in,
+// * gain_out on the way out, as separate passes would give.
+__attribute__((target_clones("fma", "default"))) void gate_pass(GateState& s, const GateSettings& k, float* samples,
+                                                                std::int32_t count, float gain_in,
+                                                                float gain_out) noexcept {
+    std::int32_t above = s.above, below = s.below;
+    float env = s.envelope, g = s.gain, target = s.target;
+    bool settled = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float v = samples[i] * gain_in;
+        env = static_cast<float>(std::fma(static_cast<double>(env), 0.9, std::fabs(static_cast<double>(v)) * 0.1));
+        // The counters saturate rather than wrap during hours of steady signal.
+        if (env > k.upper)
+            above += above < kCountLimit ? 1 : 0;
+        else
+            above = 0;
+        if (env < k.lower)
+            below += below < kCountLimit ? 1 : 0;
+        else
+            below = 0;
+        float next_target = target;
+        if (static_cast<float>(above) > k.hold_open) next_target = 1.0f;
+        if (static_cast<float>(below) > k.hold_close) next_target = k.closed;  // closing wins a tie
+        if (next_target != target) {
+            target = next_target;
+            settled = false;
+        }
+        if (!settled) {
+            const float before = g;
+            if (target > g) g = static_cast<float>(std::fma(1.0 - k.attack, static_cast<double>(g), k.attack * target));
+            if (!(target > g))
+                g = static_cast<float>(std::fma(1.0 - k.release, static_cast<double>(g), k.release * target));
+            // The glide ends on a float that the step maps to itself (often
+            // one step short of the target); it stays there until the
+            // target changes.
+            settled = g == before;
+        }
+        samples[i] = (g * v) * gain_out;
+    }
+    s = {above, below, env, g, target};
+}
 }  // namespace
 
 Tnoise_gate_form::Tnoise_gate_form() : Effect("Tnoise_gate_form", "Noise Gate", 279, 326) {
@@ -68,50 +126,24 @@ void Tnoise_gate_form::ScrollBar_Gain_OutChange() {
 }
 
 void Tnoise_gate_form::noise_gate_0(std::int32_t count, std::int32_t, float* samples) noexcept {
-    const float upper = porog_max;
-    const float lower = porog_min;
-    const float closed = supress_gain;
-    const double attack = attack_k;
-    const double release = release_k;
-    std::int32_t above = count_above;
-    std::int32_t below = count_below;
-    float env = envelope;
-    float g = gate_gain;
-    float target = target_gain;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const float v = samples[i];
-        env = static_cast<float>(std::fabs(static_cast<double>(v)) * 0.1 + static_cast<double>(env) * 0.9);
-        // The counters saturate rather than wrap during hours of steady signal.
-        if (env > upper)
-            above += above < kCountLimit ? 1 : 0;
-        else
-            above = 0;
-        if (env < lower)
-            below += below < kCountLimit ? 1 : 0;
-        else
-            below = 0;
-        if (static_cast<float>(above) > hold_open) target = 1.0f;
-        if (static_cast<float>(below) > hold_close) target = closed;  // closing wins a tie
-        if (target > g) g = static_cast<float>((1.0 - attack) * g + attack * target);
-        if (!(target > g)) g = static_cast<float>((1.0 - release) * g + release * target);
-        samples[i] = g * v;
-    }
-    count_above = above;
-    count_below = below;
-    envelope = env;
-    gate_gain = g;
-    target_gain = target;
+    run_gate(count, samples, 1.0f, 1.0f);  // x 1.0 is exact: the plain gate
 }
 
-std::int32_t Tnoise_gate_form::noise_gate(std::int32_t frames, std::int32_t rate, std::int32_t channels,
-                                          float* samples) {
+void Tnoise_gate_form::run_gate(std::int32_t count, float* samples, float in, float out) noexcept {
+    GateState state{count_above, count_below, envelope, gate_gain, target_gain};
+    const GateSettings settings{porog_max, porog_min, supress_gain, attack_k, release_k, hold_open, hold_close};
+    gate_pass(state, settings, samples, count, in, out);
+    count_above = state.above;
+    count_below = state.below;
+    envelope = state.envelope;
+    gate_gain = state.gain;
+    target_gain = state.target;
+}
+
+std::int32_t Tnoise_gate_form::noise_gate(std::int32_t frames, std::int32_t, std::int32_t channels, float* samples) {
     if (frames <= 0 || samples == nullptr) return 0;
-    const std::int32_t count = channels == 1 ? frames : 2 * frames;
-    const float in = gain_in;
-    for (std::int32_t i = 0; i < count; ++i) samples[i] *= in;
-    noise_gate_0(count, rate, samples);
-    const float out = gain_out;
-    for (std::int32_t i = 0; i < count; ++i) samples[i] *= out;
+    // Stereo is one stream of interleaved values through one detector.
+    run_gate(channels == 1 ? frames : 2 * frames, samples, gain_in, gain_out);
     return 0;
 }
 

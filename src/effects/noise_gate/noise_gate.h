@@ -66,6 +66,10 @@ public:
     float gate_gain = 1.0f;
     float envelope = 0.0f;
     float target_gain = 0.0f;  // a fresh gate fades towards silence until it first opens or closes
+
+private:
+    // Input gain, the gate pass and output gain over `count` values.
+    void run_gate(std::int32_t count, float* samples, float in, float out) noexcept;
 };
 
 }  // namespace zestrano

@@ -1,10 +1,10 @@
+#include "effects/noise_gate/noise_gate.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
-
-#include "effects/noise_gate/noise_gate.h"
 
 using namespace zestrano;
 
@@ -139,9 +139,9 @@ TEST(NoiseGate, OpensOnThe11thValueAboveAndClosesOnThe1001stBelow) {
 
 TEST(NoiseGate, LowerThresholdAboveUpperOpensThenClosesForGood) {
     auto g = fresh();
-    feed(*g, 300.0f, 100);  // between the default thresholds: counters to 0, target still 0
-    g->ScrollBar_Porog_Max.set_position(4);    // about 1.37
-    g->ScrollBar_min_porog.set_position(100);  // 32768
+    feed(*g, 300.0f, 100);                       // between the default thresholds: counters to 0, target still 0
+    g->ScrollBar_Porog_Max.set_position(4);      // about 1.37
+    g->ScrollBar_min_porog.set_position(100);    // 32768
     const auto steps = feed(*g, 5000.0f, 1100);  // every envelope lies between the two
     EXPECT_EQ(first_index(steps, [](const Step& s) { return s.target == 1.0f; }), 10);
     const int closed = first_index(steps, [](const Step& s) { return s.target == 0.1f; });
@@ -228,9 +228,9 @@ TEST(NoiseGate, WindowDescription) {
     EXPECT_EQ(g->caption(), "Noise Gate");
     EXPECT_EQ(g->client_width(), 279);
     EXPECT_EQ(g->client_height(), 326);
-    const char* order[] = {"Label_Gain_In",      "ScrollBar_Gain_In", "Label_Porog_Max", "ScrollBar_Porog_Max",
-                           "Label_porog_min",    "ScrollBar_min_porog", "Label_Supress", "ScrollBar_Supress",
-                           "Label_Gain_Out",     "ScrollBar_Gain_Out"};
+    const char* order[] = {"Label_Gain_In",   "ScrollBar_Gain_In",   "Label_Porog_Max", "ScrollBar_Porog_Max",
+                           "Label_porog_min", "ScrollBar_min_porog", "Label_Supress",   "ScrollBar_Supress",
+                           "Label_Gain_Out",  "ScrollBar_Gain_Out"};
     int last_top = -1;
     for (const char* name : order) {
         const Control* c = g->find(name);
