@@ -2,7 +2,10 @@
 // preset files, so rows are never reordered.
 #include <cstring>
 
+#include "effects/distortion1/distortion1.h"
 #include "effects/gain/gain.h"
+#include "effects/limiter/limiter.h"
+#include "effects/noise_gate/noise_gate.h"
 #include "engine/catalogue.h"
 
 namespace zestrano {
@@ -30,12 +33,12 @@ constexpr Row row(const char* name) {
 
 const Row kRows[] = {
     kEmpty,
-    pending("noise gate"),
+    row<Tnoise_gate_form, &Tnoise_gate_form::noise_gate>("noise gate"),
     pending("EQ (8 bands) + Filters"),
     pending("Distortion-Compresor"),
-    pending("Distortion (Simple)"),
+    row<Tlimiter_form, &Tlimiter_form::limiter>("Distortion (Simple)"),
     pending("Distortorton Plus"),
-    pending("Distortion (Soft/Hard)"),
+    row<TDistortion1_form, &TDistortion1_form::distortion1>("Distortion (Soft/Hard)"),
     pending("Reverberator"),
     pending("Delay"),
     pending("Flanger / Chorus"),
