@@ -156,13 +156,17 @@ void Tlimiter_form::WebBrowser1TitleChange(std::string_view title) {
     }
 }
 
-std::string Tlimiter_form::page_address() const {
-    std::string address = in_program_folder("html/limiter1.htm") + "?";
+std::string Tlimiter_form::page_address() const { return page_file() + "?" + page_query(); }
+
+std::string Tlimiter_form::page_file() { return in_program_folder("html/limiter1.htm"); }
+
+std::string Tlimiter_form::page_query() const {
+    std::string query;
     for (int i = 0; i < kPageSliders; ++i) {
-        address += kPageElements[i];
-        address += ".setPos(0," + std::to_string(page_positions[static_cast<std::size_t>(i)]) + ",1);";
+        query += kPageElements[i];
+        query += ".setPos(0," + std::to_string(page_positions[static_cast<std::size_t>(i)]) + ",1);";
     }
-    return address;
+    return query;
 }
 
 float Tlimiter_form::Rotalumis(float x) noexcept {

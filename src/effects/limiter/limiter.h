@@ -54,9 +54,12 @@ public:
     void WebBrowser1TitleChange(std::string_view title);
 
     // The address the web view opens at the window's first showing: the page
-    // beside the program, followed by one statement per slider that puts it
-    // at its stored position.
+    // beside the program, "?", then one statement per slider that puts it at
+    // its stored position. page_file() and page_query() are its two parts,
+    // for a view that builds a file address itself.
     std::string page_address() const;
+    static std::string page_file();
+    std::string page_query() const;
 
     // --- processing ---
     std::int32_t limiter(std::int32_t frames, std::int32_t rate, std::int32_t channels, float* samples);

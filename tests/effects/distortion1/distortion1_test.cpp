@@ -170,7 +170,7 @@ TEST(Distortion1, LongBlocksMatchShortOnes) {
     EXPECT_EQ(a, b);
 }
 
-TEST(Distortion1, RecordWordsPositionsAndTheLoadOrder) {
+TEST(Distortion1, RecordCopiesWordsThenMovedPositionsOverrideThem) {
     auto d = fresh();
     d->ScrollBar_Smooth_k2.set_position(4);
     d->ScrollBar_Tone2_k3.set_position(300);

@@ -130,6 +130,7 @@ TEST(Limiter, PageAddressCarriesTheStoredPositions) {
     EXPECT_EQ(l->page_address(), page +
                                      "?elm12.setPos(0,12,1);elm32.setPos(0,50,1);elm33.setPos(0,3,1);"
                                      "elm34.setPos(0,100,1);elm35.setPos(0,7,1);");
+    EXPECT_EQ(l->page_address(), Tlimiter_form::page_file() + "?" + l->page_query());
 }
 
 TEST(Limiter, NativeControlMappings) {
