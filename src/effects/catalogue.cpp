@@ -2,6 +2,7 @@
 // preset files, so rows are never reordered.
 #include <cstring>
 
+#include "effects/comptortion/comptortion.h"
 #include "effects/eq8/eq8.h"
 #include "effects/gain/gain.h"
 #include "effects/wah/wah.h"
@@ -34,7 +35,7 @@ const Row kRows[] = {
     kEmpty,
     pending("noise gate"),
     row<TEQ8_form, &TEQ8_form::EQ8_dsp>("EQ (8 bands) + Filters"),
-    pending("Distortion-Compresor"),
+    row<TCompTortion_form, &TCompTortion_form::CompTortion>("Distortion-Compresor"),
     pending("Distortion (Simple)"),
     pending("Distortorton Plus"),
     pending("Distortion (Soft/Hard)"),
