@@ -5,6 +5,7 @@
 #include "effects/comptortion/comptortion.h"
 #include "effects/eq8/eq8.h"
 #include "effects/gain/gain.h"
+#include "effects/multitortion/multitortion.h"
 #include "effects/wah/wah.h"
 #include "engine/catalogue.h"
 
@@ -37,7 +38,7 @@ const Row kRows[] = {
     row<TEQ8_form, &TEQ8_form::EQ8_dsp>("EQ (8 bands) + Filters"),
     row<TCompTortion_form, &TCompTortion_form::CompTortion>("Distortion-Compresor"),
     pending("Distortion (Simple)"),
-    pending("Distortorton Plus"),
+    row<TMultiTortion_form, &TMultiTortion_form::MultiTortion>("Distortorton Plus"),
     pending("Distortion (Soft/Hard)"),
     pending("Reverberator"),
     pending("Delay"),

@@ -148,12 +148,11 @@ void TCompTortion_form::process_channel(Channel& ch, float* samples, std::int32_
     }
 }
 
-std::int32_t TCompTortion_form::CompTortion(std::int32_t frames, std::int32_t, std::int32_t channels,
-                                            float* samples) {
+std::int32_t TCompTortion_form::CompTortion(std::int32_t frames, std::int32_t, std::int32_t channels, float* samples) {
     if (busy.load() != 0) return 0;
     if (frames <= 0 || samples == nullptr) return 0;
     apply_pending_build();
-    const Settings s{drive_gain.load(), level_gain.load(), knee.load(),  exponent.load(),
+    const Settings s{drive_gain.load(),  level_gain.load(),        knee.load(),         exponent.load(),
                      crunch_gain.load(), split_coefficient.load(), window_length.load()};
     if (channels == 1) {
         process_channel(left, samples, frames, 1, s);

@@ -53,21 +53,21 @@ public:
     void get_parameters(ParameterRecord& record) override;
     void put_parameters(const ParameterRecord& record) override;
 
-    static constexpr int kRingTop = 500;               // ring positions 0..500
+    static constexpr int kRingTop = 500;                 // ring positions 0..500
     static constexpr std::int32_t kStartPosition = 398;  // write position after every build
-    static constexpr float kLevelFloor = 50.0f;        // 16-bit scale; keeps the gain law finite
-    static constexpr float kSmallestKnee = 1e7f;       // what "Sharp" at 50 gives
+    static constexpr float kLevelFloor = 50.0f;          // 16-bit scale; keeps the gain law finite
+    static constexpr float kSmallestKnee = 1e7f;         // what "Sharp" at 50 gives
 
     // Creation values. "Sharp" shows 48 (K = 3e7) and "Color" shows 70
     // (c ~ 0.837) while K and c start elsewhere; a field keeps its creation
     // value until its control moves.
-    Shared<float> drive_gain{1.0f};           // gD, before the compressor
-    Shared<float> level_gain{1.0f};           // gL, output
-    Shared<float> knee{6e7f};                 // K of the gain law
-    Shared<float> exponent{1.25f};            // B of the gain law
-    Shared<float> crunch_gain{1.0f};          // gC, scales the window average
-    Shared<std::int32_t> window_length{15};   // N, divisor of the average (samples)
-    Shared<float> split_coefficient{0.98f};   // c of the one-pole low-pass
+    Shared<float> drive_gain{1.0f};          // gD, before the compressor
+    Shared<float> level_gain{1.0f};          // gL, output
+    Shared<float> knee{6e7f};                // K of the gain law
+    Shared<float> exponent{1.25f};           // B of the gain law
+    Shared<float> crunch_gain{1.0f};         // gC, scales the window average
+    Shared<std::int32_t> window_length{15};  // N, divisor of the average (samples)
+    Shared<float> split_coefficient{0.98f};  // c of the one-pole low-pass
 
     // Set by the window thread while it rebuilds the window; a block that
     // finds it set passes through untouched.

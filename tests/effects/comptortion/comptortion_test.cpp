@@ -1,13 +1,13 @@
+#include "effects/comptortion/comptortion.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <tuple>
 #include <memory>
+#include <tuple>
 #include <vector>
-
-#include "effects/comptortion/comptortion.h"
 
 using namespace zestrano;
 
@@ -45,7 +45,8 @@ struct Model {
             split = static_cast<float>(static_cast<double>(c) * split + (1.0 - c) * x[i * stride]);
             low[static_cast<std::size_t>(i)] = split;
         }
-        for (int i = 0; i < n; ++i) high[static_cast<std::size_t>(i)] = x[i * stride] - low[static_cast<std::size_t>(i)];
+        for (int i = 0; i < n; ++i)
+            high[static_cast<std::size_t>(i)] = x[i * stride] - low[static_cast<std::size_t>(i)];
         if (level < 50) level = 50;
         for (int i = 0; i < n; ++i) {
             w = w + 1 > 500 ? 0 : w + 1;
@@ -75,7 +76,7 @@ Model model_of(const TCompTortion_form& e) {
 
 TEST(CompTortion, CreationValuesDifferFromSharpAndColor) {
     auto e = fresh();
-    EXPECT_EQ(e->knee, 6e7f);  // "Sharp" shows 48, which would give 3e7
+    EXPECT_EQ(e->knee, 6e7f);                // "Sharp" shows 48, which would give 3e7
     EXPECT_EQ(e->split_coefficient, 0.98f);  // "Color" shows 70, which would give ~0.837
     EXPECT_EQ(e->exponent, 1.25f);
     EXPECT_EQ(e->window_length, 15);
@@ -93,11 +94,16 @@ TEST(CompTortion, ControlsMapTheirEndsAndMiddles) {
         float value;
     };
     const Case cases[] = {
-        {&e->ScrollBar_Drive, 0, &e->drive_gain, 1.0f / 11.0f}, {&e->ScrollBar_Drive, 100, &e->drive_gain, 11.0f},
-        {&e->SkinScroll_Level, 55, &e->level_gain, 2.0f},       {&e->ScrollBar_Popravka, 45, &e->crunch_gain, 0.5f},
-        {&e->ScrollBar_Sharp, 1, &e->knee, 5e8f},                {&e->ScrollBar_Sharp, 50, &e->knee, 1e7f},
-        {&e->ScrollBar_Distortion, 0, &e->exponent, 2.0f},      {&e->ScrollBar_Distortion, 100, &e->exponent, 1.0f},
-        {&e->ScrollBar_Color, 1, &e->split_coefficient, 0.1f},   {&e->ScrollBar_Color, 100, &e->split_coefficient, 0.999f},
+        {&e->ScrollBar_Drive, 0, &e->drive_gain, 1.0f / 11.0f},
+        {&e->ScrollBar_Drive, 100, &e->drive_gain, 11.0f},
+        {&e->SkinScroll_Level, 55, &e->level_gain, 2.0f},
+        {&e->ScrollBar_Popravka, 45, &e->crunch_gain, 0.5f},
+        {&e->ScrollBar_Sharp, 1, &e->knee, 5e8f},
+        {&e->ScrollBar_Sharp, 50, &e->knee, 1e7f},
+        {&e->ScrollBar_Distortion, 0, &e->exponent, 2.0f},
+        {&e->ScrollBar_Distortion, 100, &e->exponent, 1.0f},
+        {&e->ScrollBar_Color, 1, &e->split_coefficient, 0.1f},
+        {&e->ScrollBar_Color, 100, &e->split_coefficient, 0.999f},
         {&e->ScrollBar_Color, 70, &e->split_coefficient, static_cast<float>(std::sqrt(0.7))},
     };
     for (const Case& c : cases) {
@@ -125,7 +131,8 @@ TEST(CompTortion, UnityLawDelaysTheHighBandByTheCentreTap) {
         float s = 0.0f;
         for (std::size_t i = 0; i < x.size(); ++i) {
             s = static_cast<float>(c * s + (1.0 - c) * x[i]);
-            if (i + static_cast<std::size_t>(delay) < x.size()) expected[i + static_cast<std::size_t>(delay)] = x[i] - s;
+            if (i + static_cast<std::size_t>(delay) < x.size())
+                expected[i + static_cast<std::size_t>(delay)] = x[i] - s;
         }
         // The taps move only when the first block after the rebuild starts.
         e->CompTortion(300, 48000, 1, x.data());
@@ -135,10 +142,10 @@ TEST(CompTortion, UnityLawDelaysTheHighBandByTheCentreTap) {
 
 TEST(CompTortion, OneSampleWindowIsAStaticCurve) {
     auto e = fresh();
-    e->ScrollBar_Softness2.set_position(50);  // N = 1
-    e->ScrollBar_Sharp.set_position(21);      // K = 3e8
+    e->ScrollBar_Softness2.set_position(50);    // N = 1
+    e->ScrollBar_Sharp.set_position(21);        // K = 3e8
     e->ScrollBar_Distortion.set_position(100);  // B = 1
-    e->ScrollBar_Popravka.set_position(100);  // crunch does not act on a one-sample window
+    e->ScrollBar_Popravka.set_position(100);    // crunch does not act on a one-sample window
     float x = 20000.0f;
     e->CompTortion(1, 48000, 1, &x);
     const double d = 20000.0f - static_cast<float>((1.0 - static_cast<double>(0.98f)) * 20000.0f);
@@ -151,8 +158,10 @@ TEST(CompTortion, MatchesTheBlockModelAcrossSettingsBlocksAndChannels) {
     struct Setting {
         int drive, level, crunch, sharp, distortion, softness, color;
     };
-    const Setting settings[] = {
-        {50, 50, 50, 48, 75, 43, 70}, {80, 40, 70, 5, 100, 0, 1}, {60, 50, 20, 30, 40, 49, 100}, {70, 50, 90, 50, 90, 50, 40}};
+    const Setting settings[] = {{50, 50, 50, 48, 75, 43, 70},
+                                {80, 40, 70, 5, 100, 0, 1},
+                                {60, 50, 20, 30, 40, 49, 100},
+                                {70, 50, 90, 50, 90, 50, 40}};
     const int sizes[] = {256, 1, 37, 1024, 255};
     for (const Setting& st : settings) {
         for (int channels : {1, 2}) {
@@ -251,9 +260,9 @@ TEST(CompTortion, RecordRoundTripAndStoredWordsThatTheSlidersKeep) {
     auto kept = fresh();
     ParameterRecord r;
     kept->get_parameters(r);
-    r.set_float(2, 4e7f);   // K, while "Sharp" stays at 48
-    r.set_float(6, 0.5f);   // c, while "Color" stays at 70
-    r.set_int(5, 9);        // N, while "Softness" stays at 43: only the divisor changes
+    r.set_float(2, 4e7f);  // K, while "Sharp" stays at 48
+    r.set_float(6, 0.5f);  // c, while "Color" stays at 70
+    r.set_int(5, 9);       // N, while "Softness" stays at 43: only the divisor changes
     kept->put_parameters(r);
     EXPECT_EQ(kept->knee, 4e7f);
     EXPECT_EQ(kept->split_coefficient, 0.5f);
@@ -306,8 +315,8 @@ TEST(CompTortion, WindowDescription) {
     EXPECT_EQ(e->client_width(), 481);
     EXPECT_EQ(e->client_height(), 218);
     const std::tuple<const char*, const char*, int, int, int> rows[] = {
-        {"Label_Drive", "ScrollBar_Drive", 0, 100, 50},         {"Label_Level", "SkinScroll_Level", 0, 100, 50},
-        {"Label_Crunch", "ScrollBar_Popravka", 0, 100, 50},     {"Label_Sharp", "ScrollBar_Sharp", 1, 50, 48},
+        {"Label_Drive", "ScrollBar_Drive", 0, 100, 50},           {"Label_Level", "SkinScroll_Level", 0, 100, 50},
+        {"Label_Crunch", "ScrollBar_Popravka", 0, 100, 50},       {"Label_Sharp", "ScrollBar_Sharp", 1, 50, 48},
         {"Label_Distortion", "ScrollBar_Distortion", 0, 100, 75}, {"Label_Softness", "ScrollBar_Softness2", 0, 50, 43},
         {"Label_Color", "ScrollBar_Color", 1, 100, 70},
     };
