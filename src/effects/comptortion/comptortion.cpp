@@ -137,14 +137,13 @@ inline float TCompTortion_form::Comp_Tortion(Channel& ch, float value, const Set
     return static_cast<float>(s.level * d * g);
 }
 
-void TCompTortion_form::process_channel(Channel& ch, float* samples, std::int32_t frames, std::int32_t stride,
-                                        const Settings& s) noexcept {
-    begin_Comp_Tortion(ch);
+void TCompTortion_form::process_mono(float* samples, std::int32_t frames, const Settings& s) noexcept {
+    begin_Comp_Tortion(left);
     for (std::int32_t i = 0; i < frames; ++i) {
-        float& x = samples[static_cast<std::ptrdiff_t>(i) * stride];
-        const float low = FNC(x, ch.split_state, s.split);
+        float& x = samples[i];
+        const float low = FNC(x, left.split_state, s.split);
         const float high = x - low;  // only the high band goes on
-        x = Comp_Tortion(ch, high, s);
+        x = Comp_Tortion(left, high, s);
     }
 }
 
@@ -155,7 +154,7 @@ std::int32_t TCompTortion_form::CompTortion(std::int32_t frames, std::int32_t, s
     const Settings s{drive_gain.load(),  level_gain.load(),        knee.load(),         exponent.load(),
                      crunch_gain.load(), split_coefficient.load(), window_length.load()};
     if (channels == 1) {
-        process_channel(left, samples, frames, 1, s);
+        process_mono(samples, frames, s);
         return 0;
     }
     // The channels share no state, so both go through one loop (the same

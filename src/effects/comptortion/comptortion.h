@@ -92,8 +92,7 @@ private:
     static float FNC(float value, float& state, double c) noexcept;
     static void begin_Comp_Tortion(Channel& ch) noexcept;
     static float Comp_Tortion(Channel& ch, float value, const Settings& s) noexcept;
-    void process_channel(Channel& ch, float* samples, std::int32_t frames, std::int32_t stride,
-                         const Settings& s) noexcept;
+    void process_mono(float* samples, std::int32_t frames, const Settings& s) noexcept;
     void apply_pending_build() noexcept;
 
     // A window build requested by the window thread and carried out by the

@@ -144,7 +144,7 @@ void TMultiTortion_form::FormCreate() {
     for (int k = 0; k < kBands; ++k) {
         upper_gains[k] = 1.0f;
         lower_gains[k] = 1.0f;
-        thresholds[k] = kFoldLevel;
+        thresholds[k] = kStartThreshold;
         filter2_enables[k] = false;
     }
     init_mb_dsp();

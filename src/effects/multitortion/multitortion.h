@@ -104,15 +104,13 @@ public:
     void get_parameters(ParameterRecord& record) override;
     void put_parameters(const ParameterRecord& record) override;
 
-    static constexpr double kDesignRate = 48000.0;  // Hz, whatever the block's rate
-    static constexpr float kFoldLevel = 200.0f;     // L, 16-bit scale
+    static constexpr double kDesignRate = 48000.0;    // Hz, whatever the block's rate
+    static constexpr float kStartThreshold = 200.0f;  // every band's limiter threshold at creation, 16-bit scale
     static constexpr std::size_t kLastTextLength = 255;
     static constexpr long kHighestFrequency = 22049;  // Hz, the edit boxes' limit
 
     // Threshold slider position -> T = e^(0.1050223 (99 - p)): 0 -> ~32768, 99 -> 1.
     static float threshold_of(int position);
-    // The fold-back curve with L = 200 on one band value (a float).
-    double fold(double v) const { return kernels->fold(v); }
 
     Shared<float> gain_in{1.0f};   // gIn, "Drive"
     Shared<float> gain_out{1.0f};  // gOut, "Level"
