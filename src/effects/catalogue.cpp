@@ -2,10 +2,12 @@
 // preset files, so rows are never reordered.
 #include <cstring>
 
+#include "effects/comptortion/comptortion.h"
 #include "effects/distortion1/distortion1.h"
 #include "effects/eq8/eq8.h"
 #include "effects/gain/gain.h"
 #include "effects/limiter/limiter.h"
+#include "effects/multitortion/multitortion.h"
 #include "effects/noise_gate/noise_gate.h"
 #include "effects/wah/wah.h"
 #include "engine/catalogue.h"
@@ -37,9 +39,9 @@ const Row kRows[] = {
     kEmpty,
     row<Tnoise_gate_form, &Tnoise_gate_form::noise_gate>("noise gate"),
     row<TEQ8_form, &TEQ8_form::EQ8_dsp>("EQ (8 bands) + Filters"),
-    pending("Distortion-Compresor"),
+    row<TCompTortion_form, &TCompTortion_form::CompTortion>("Distortion-Compresor"),
     row<Tlimiter_form, &Tlimiter_form::limiter>("Distortion (Simple)"),
-    pending("Distortorton Plus"),
+    row<TMultiTortion_form, &TMultiTortion_form::MultiTortion>("Distortorton Plus"),
     row<TDistortion1_form, &TDistortion1_form::distortion1>("Distortion (Soft/Hard)"),
     pending("Reverberator"),
     pending("Delay"),
