@@ -1,20 +1,17 @@
-// Writes demo1.wav, the backing loop that "Playback wav file" plays on a first
-// start: four bars of drums and bass in E at 120 beats per minute, synthesized
-// here, 48 kHz 16-bit stereo PCM. The loop is seamless: every sound has died
-// away before the loop starts again.
+#include "effects/read_wav/demo_backing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
 #include "effects/wav_file/wav_header.h"
+
+namespace zestrano {
 
 namespace {
 
-constexpr int kRate = 48000;           // Hz
+constexpr int kRate = kDemoBackingRate;  // Hz
 constexpr double kBeat = 0.5;          // s, 120 beats per minute
 constexpr int kBars = 4;               // of four beats
 constexpr double kEighth = kBeat / 2;  // s
@@ -133,12 +130,7 @@ std::vector<std::int16_t> synthesize() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    using namespace zestrano;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_demo_backing OUT.wav\n");
-        return 2;
-    }
+std::vector<std::byte> demo_backing_wav() {
     const std::vector<std::int16_t> pcm = synthesize();
     const auto data_bytes = static_cast<std::uint32_t>(pcm.size() * 2);
     PcmFormat format;
@@ -148,15 +140,13 @@ int main(int argc, char** argv) {
     format.avg_bytes_per_sec = kRate * 4;
     const auto header = wav_header(format, data_bytes);
     std::vector<std::byte> file(header.begin(), header.end());
+    file.reserve(header.size() + data_bytes);
     for (std::int16_t s : pcm) {  // little-endian 16-bit samples
         const auto u = static_cast<std::uint16_t>(s);
         file.push_back(static_cast<std::byte>(u & 0xFF));
         file.push_back(static_cast<std::byte>(u >> 8));
     }
-    const std::string error = write_file_atomically(argv[1], file);
-    if (!error.empty()) {
-        std::fprintf(stderr, "make_demo_backing: %s: %s\n", argv[1], error.c_str());
-        return 1;
-    }
-    return 0;
+    return file;
 }
+
+}  // namespace zestrano
