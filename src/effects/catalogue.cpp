@@ -2,7 +2,10 @@
 // preset files, so rows are never reordered.
 #include <cstring>
 
+#include "effects/delay/delay.h"
+#include "effects/flanger/flanger.h"
 #include "effects/gain/gain.h"
+#include "effects/reverb/reverb.h"
 #include "engine/catalogue.h"
 
 namespace zestrano {
@@ -36,9 +39,9 @@ const Row kRows[] = {
     pending("Distortion (Simple)"),
     pending("Distortorton Plus"),
     pending("Distortion (Soft/Hard)"),
-    pending("Reverberator"),
-    pending("Delay"),
-    pending("Flanger / Chorus"),
+    row<Treverb_form, &Treverb_form::rever>("Reverberator"),
+    row<TDelay_form, &TDelay_form::Delay>("Delay"),
+    row<Tflanger_form, &Tflanger_form::flanger>("Flanger / Chorus"),
     pending("wah"),
     pending("Playback wav file"),
     pending("Record wav"),
