@@ -66,6 +66,11 @@ void TDelay_form::recompute_tap_weights() {
 
 // --- processing ---
 
+// Per sample x: line[w] = x; the modulation clock steps; acc = x plus the
+// five taps line[r] d[j], rounded to 32 bits after each addition; the sample
+// becomes output gain x acc; w advances. The buffer is worked through in
+// stretches in which the tap shift stays put and neither w nor any tap index
+// wraps, so every tap reads a contiguous run of the line.
 template <bool Right>
 void TDelay_form::run_channel(Channel& c, std::int32_t frames, std::int32_t a) {
     const bool shifted = modulated.load() != 0;
@@ -79,38 +84,48 @@ void TDelay_form::run_channel(Channel& c, std::int32_t frames, std::int32_t a) {
     const double out_gain = output_gain.load();
     float* line = c.line.data();
     float* buffer = c.work.data();
-    std::int32_t w = c.w, m = c.m, counter = c.counter, direction = c.direction;
 
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const float x = buffer[i];
-        line[w] = x;
-        float acc = x;
-
+    for (std::int32_t i = 0; i < frames;) {
         // The clock runs in both modes: m walks a triangle between -1 and
         // 601, one step per 128 samples (a full cycle every 154112 samples).
-        if (++counter == kModulationPeriod) {
-            counter = 0;
-            m += direction;
+        if (++c.counter == kModulationPeriod) {
+            c.counter = 0;
+            c.m += c.direction;
         }
-        if (m > kModulationTop) direction = -1;
-        if (m < 0) direction = 1;
+        if (c.m > kModulationTop) c.direction = -1;
+        if (c.m < 0) c.direction = 1;
 
-        const std::int32_t shift = shifted ? m : 0;
+        // This sample and the following ones up to the clock's next step share the shift.
+        std::int32_t stretch = std::min(frames - i, kModulationPeriod - c.counter);
+        stretch = std::min(stretch, kLineSize - c.w);
+        const std::int32_t shift = shifted ? c.m : 0;
+        const float* tap[kTaps];
         for (int j = 0; j < kTaps; ++j) {
-            std::int32_t r = w - back[j] + shift;
+            std::int32_t r = c.w - back[j] + shift;
             if (r < 0)
                 r += kLineSize;
             else if (r >= kLineSize)  // a shift beyond a short delay reads ahead of w
                 r -= kLineSize;
-            acc = static_cast<float>(acc + line[r] * d[j]);
+            stretch = std::min(stretch, kLineSize - r);
+            tap[j] = line + r;
         }
-        buffer[i] = static_cast<float>(out_gain * acc);
-        if (++w >= kLineSize) w = 0;
+
+        float* in = line + c.w;
+        float* b = buffer + i;
+        for (std::int32_t t = 0; t < stretch; ++t) {
+            const float x = b[t];
+            in[t] = x;
+            float acc = x;
+#pragma GCC unroll 5
+            for (int j = 0; j < kTaps; ++j) acc = static_cast<float>(acc + tap[j][t] * d[j]);
+            b[t] = static_cast<float>(out_gain * acc);
+        }
+
+        c.counter += stretch - 1;  // the clock steps of the stretch's later samples
+        c.w += stretch;
+        if (c.w >= kLineSize) c.w = 0;
+        i += stretch;
     }
-    c.w = w;
-    c.m = m;
-    c.counter = counter;
-    c.direction = direction;
 }
 
 void TDelay_form::Delay_RT(std::int32_t frames, std::int32_t a) { run_channel<false>(left_, frames, a); }

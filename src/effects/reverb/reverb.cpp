@@ -39,7 +39,7 @@ Treverb_form::Treverb_form()
       work_left_(kWorkFrames, 0.0f),
       work_right_(kWorkFrames, 0.0f) {
     for (int k = 0; k < kLeftCombs; ++k)
-        left_[k] = {comb_memory_.data() + static_cast<std::size_t>(k) * kCombSize, kLeftLengths[k], 0, 0.0f};
+        left_[k] = {comb_memory_.data() + static_cast<std::size_t>(k) * kCombSize, kLeftLengths[k], 0, 0.0};
     for (int k = 0; k < kRightCombs; ++k)
         right_[k] = {comb_memory_.data() + static_cast<std::size_t>(kLeftCombs + k) * kCombSize, kRightLengths[k], 0,
                      0.0f};
@@ -137,20 +137,54 @@ void Treverb_form::ScrollBar_Left_BrightnessChange() {
 
 // --- processing ---
 
-float Treverb_form::comb_step(Comb& comb, float x, float feedback, float d1, float d2) {
-    const float out = comb.buffer[comb.position];
-    comb.store = static_cast<float>(static_cast<double>(out) * d2 + static_cast<double>(comb.store) * d1);
-    comb.buffer[comb.position] = static_cast<float>(x + static_cast<double>(comb.store) * feedback);
-    if (++comb.position >= comb.length) comb.position = 0;
-    return out;
+// Each comb, one sample x at a time (fb the feedback of its set):
+//   out = buffer[position]; store = out d2 + store d1; buffer[position] =
+//   x + store fb; position advances and wraps at the comb's length.
+// The combs' outputs are summed in index order, rounded after each addition.
+// The buffer is worked through in stretches in which no comb wraps, so each
+// comb reads and writes a contiguous run and its state stays in registers.
+template <int Count>
+void Treverb_form::comb_bank(Comb* combs, std::int32_t frames, float* buffer, double feedback, double d1, double d2) {
+    for (std::int32_t done = 0; done < frames;) {
+        std::int32_t stretch = frames - done;
+        for (int k = 0; k < Count; ++k) stretch = std::min(stretch, combs[k].length - combs[k].position);
+        float* run[Count];
+        double store[Count];
+        for (int k = 0; k < Count; ++k) {
+            run[k] = combs[k].buffer + combs[k].position;
+            store[k] = combs[k].store;
+        }
+        float* b = buffer + done;
+        for (std::int32_t i = 0; i < stretch; ++i) {
+            const double x = b[i];
+            float sum = 0.0f;
+#pragma GCC unroll 12
+            for (int k = 0; k < Count; ++k) {
+                const float out = run[k][i];
+                store[k] = static_cast<float>(out * d2 + store[k] * d1);
+                run[k][i] = static_cast<float>(x + store[k] * feedback);
+                sum += out;
+            }
+            b[i] = static_cast<float>(0.2 * sum);
+        }
+        for (int k = 0; k < Count; ++k) {
+            combs[k].store = store[k];
+            combs[k].position += stretch;
+            if (combs[k].position >= combs[k].length) combs[k].position = 0;
+        }
+        done += stretch;
+    }
 }
 
-float Treverb_form::CombL(int k, float x) {
-    return comb_step(left_[static_cast<std::size_t>(k)], x, block_.feedback_left, block_.d1, block_.d2);
+void Treverb_form::CombL(int count, std::int32_t frames, float* buffer) {
+    if (count == kLeftCombs)
+        comb_bank<kLeftCombs>(left_.data(), frames, buffer, block_.feedback_left, block_.d1, block_.d2);
+    else
+        comb_bank<kStereoCombs>(left_.data(), frames, buffer, block_.feedback_left, block_.d1, block_.d2);
 }
 
-float Treverb_form::CombR(int k, float x) {
-    return comb_step(right_[static_cast<std::size_t>(k)], x, block_.feedback_right, block_.d1, block_.d2);
+void Treverb_form::CombR(int, std::int32_t frames, float* buffer) {
+    comb_bank<kRightCombs>(right_.data(), frames, buffer, block_.feedback_right, block_.d1, block_.d2);
 }
 
 void Treverb_form::FNC(std::int32_t frames, float coefficient, float* buffer, float& state) {
@@ -180,11 +214,7 @@ void Treverb_form::Delay(std::int32_t frames, float* buffer, std::int32_t length
 void Treverb_form::mono_piece(std::int32_t frames, float* samples) {
     float* w = work_left_.data();
     std::copy_n(samples, frames, w);
-    for (std::int32_t i = 0; i < frames; ++i) {
-        float sum = 0.0f;  // combs summed in index order, rounded after each addition
-        for (int k = 0; k < kLeftCombs; ++k) sum += CombL(k, w[i]);
-        w[i] = static_cast<float>(0.2 * sum);
-    }
+    CombL(kLeftCombs, frames, w);
     FNC(frames, smoothing_mono, w, smooth_left_);
     Delay(frames, w, delay_mono, position_left_, line_left_.data());
     const double g = gain_mono.load();
@@ -194,11 +224,7 @@ void Treverb_form::mono_piece(std::int32_t frames, float* samples) {
 void Treverb_form::stereo_piece(std::int32_t frames, float* samples) {
     float* wl = work_left_.data();
     for (std::int32_t i = 0; i < frames; ++i) wl[i] = samples[2 * i];
-    for (std::int32_t i = 0; i < frames; ++i) {
-        float sum = 0.0f;
-        for (int k = 0; k < kStereoCombs; ++k) sum += CombL(k, wl[i]);
-        wl[i] = static_cast<float>(0.2 * sum);
-    }
+    CombL(kStereoCombs, frames, wl);
     FNC(frames, smoothing_left, wl, smooth_left_);
     Delay(frames, wl, delay_left, position_left_, line_left_.data());
     const double gl = gain_left.load();
@@ -206,11 +232,7 @@ void Treverb_form::stereo_piece(std::int32_t frames, float* samples) {
 
     float* wr = work_right_.data();
     for (std::int32_t i = 0; i < frames; ++i) wr[i] = samples[2 * i + 1];
-    for (std::int32_t i = 0; i < frames; ++i) {
-        float sum = 0.0f;
-        for (int k = 0; k < kRightCombs; ++k) sum += CombR(k, wr[i]);
-        wr[i] = static_cast<float>(0.2 * sum);
-    }
+    CombR(kRightCombs, frames, wr);
     FNC(frames, smoothing_right, wr, smooth_right_);
     Delay(frames, wr, delay_right, position_right_, line_right_.data());
     const double gr = gain_right.load();

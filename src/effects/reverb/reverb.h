@@ -103,18 +103,23 @@ private:
         float* buffer = nullptr;
         std::int32_t length = 0;
         std::int32_t position = 0;
-        float store = 0.0f;  // damping low-pass state
+        // Damping low-pass state: a 32-bit float value, held widened so the
+        // next step needs no conversion.
+        double store = 0.0;
     };
 
-    // Settings as read once at the start of a block.
+    // Settings as read once at the start of a block, widened for the arithmetic.
     struct BlockSettings {
-        float d1 = 0.0f, d2 = 0.0f, feedback_left = 0.0f, feedback_right = 0.0f;
+        double d1 = 0.0, d2 = 0.0, feedback_left = 0.0, feedback_right = 0.0;
     };
 
-    // One sample through comb k of the left / right set; returns the comb output.
-    float CombL(int k, float x);
-    float CombR(int k, float x);
-    static float comb_step(Comb& comb, float x, float feedback, float d1, float d2);
+    // The first `count` combs of the left / right set over a buffer, in place:
+    // every comb takes the same input sample, and the sample becomes 0.2 x
+    // the sum of their outputs.
+    void CombL(int count, std::int32_t frames, float* buffer);
+    void CombR(int count, std::int32_t frames, float* buffer);
+    template <int Count>
+    static void comb_bank(Comb* combs, std::int32_t frames, float* buffer, double feedback, double d1, double d2);
     // One-pole smoothing over a buffer, in place.
     static void FNC(std::int32_t frames, float coefficient, float* buffer, float& state);
     // Circular delay of `length` samples over a buffer, in place.
