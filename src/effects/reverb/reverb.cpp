@@ -183,7 +183,7 @@ void Treverb_form::CombL(int count, std::int32_t frames, float* buffer) {
         comb_bank<kStereoCombs>(left_.data(), frames, buffer, block_.feedback_left, block_.d1, block_.d2);
 }
 
-void Treverb_form::CombR(int, std::int32_t frames, float* buffer) {
+void Treverb_form::CombR(std::int32_t frames, float* buffer) {
     comb_bank<kRightCombs>(right_.data(), frames, buffer, block_.feedback_right, block_.d1, block_.d2);
 }
 
@@ -232,7 +232,7 @@ void Treverb_form::stereo_piece(std::int32_t frames, float* samples) {
 
     float* wr = work_right_.data();
     for (std::int32_t i = 0; i < frames; ++i) wr[i] = samples[2 * i + 1];
-    CombR(kRightCombs, frames, wr);
+    CombR(frames, wr);
     FNC(frames, smoothing_right, wr, smooth_right_);
     Delay(frames, wr, delay_right, position_right_, line_right_.data());
     const double gr = gain_right.load();

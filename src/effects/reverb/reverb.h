@@ -113,11 +113,11 @@ private:
         double d1 = 0.0, d2 = 0.0, feedback_left = 0.0, feedback_right = 0.0;
     };
 
-    // The first `count` combs of the left / right set over a buffer, in place:
-    // every comb takes the same input sample, and the sample becomes 0.2 x
-    // the sum of their outputs.
+    // The first `count` combs of the left set (12 or 8) / the eight combs of
+    // the right set over a buffer, in place: every comb takes the same input
+    // sample, and the sample becomes 0.2 x the sum of their outputs.
     void CombL(int count, std::int32_t frames, float* buffer);
-    void CombR(int count, std::int32_t frames, float* buffer);
+    void CombR(std::int32_t frames, float* buffer);
     template <int Count>
     static void comb_bank(Comb* combs, std::int32_t frames, float* buffer, double feedback, double d1, double d2);
     // One-pole smoothing over a buffer, in place.
