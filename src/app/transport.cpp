@@ -279,6 +279,8 @@ void Transport::closing() {
     devices_.CloseDSound();
     AudioRunning = 0;
     BitBtn_Reset.set_enabled(false);
+    BitBtn_Init.set_enabled(ComboBox_waveIn.item_index() >= 0);
+    enable_choices(true);
 }
 
 // --- device and format choices ---

@@ -123,7 +123,8 @@ public:
     std::function<void()> wake;
 
     // The window closes: stops capture if running (without STOP's waits),
-    // closes the output. Returns when everything is stopped.
+    // closes the output. Returns when everything is stopped, in the stopped
+    // state (START usable again).
     void closing();
 
     // STOP's waits before stopping capture and before closing the output.
