@@ -281,6 +281,19 @@ std::int32_t PortAudioDevices::setup_and_start_wave_In(std::int32_t rate, std::i
         path_.disarm_capture();
         return 0;
     }
+    // PortAudio runs its JACK streams in the order they were opened, each
+    // cycle. Reopening the output after the input (before any block is
+    // queued) lets a block play in the cycle it was captured in, one period sooner.
+    if (output_stream_ && on_jack(d.pa_index) && on_jack(chosen_output_.pa_index)) {
+        Pa_StopStream(output_stream_);
+        Pa_CloseStream(output_stream_);
+        output_stream_ = nullptr;
+        if (!open_output_stream(chosen_output_)) {
+            path_.disarm_capture();
+            Pa_CloseStream(stream);
+            return 0;
+        }
+    }
     if (Pa_StartStream(stream) != paNoError) {
         path_.disarm_capture();
         Pa_CloseStream(stream);
