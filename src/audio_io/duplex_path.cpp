@@ -7,6 +7,13 @@ namespace zestrano {
 
 namespace {
 
+// 16-bit scale to the device's [-1, 1]: a device gets full scale at most and
+// never a NaN or an infinity.
+inline float to_device(float v) {
+    v *= 1.0f / DuplexPath::kEngineScale;
+    return std::fabs(v) <= 1.0f ? v : (v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : 0.0f));
+}
+
 float attenuation_factor(int attenuation) {
     return static_cast<float>(100 - std::clamp(attenuation, 0, 100)) / 100.0f;
 }
@@ -58,15 +65,16 @@ void DuplexPath::capture_block(const float* device, int device_channels, int fra
         const int piece = std::min(frames - done, kMaxPieceFrames);
         const float* in = device + static_cast<std::ptrdiff_t>(done) * device_channels;
         float* work = capture_work_.data();
-        float peak = 0.0f;
-        for (int i = 0; i < piece; ++i) {
-            for (int c = 0; c < channels; ++c) {
-                // A mono device feeds both sides; extra device channels are not used.
-                const float v = in[i * device_channels + std::min(c, device_channels - 1)] * gain;
-                work[i * channels + c] = v;
-                peak = std::max(peak, std::fabs(v));
-            }
+        if (device_channels == channels) {
+            for (int i = 0; i < piece * channels; ++i) work[i] = in[i] * gain;
+        } else {
+            // A mono device feeds both sides; extra device channels are not used.
+            for (int i = 0; i < piece; ++i)
+                for (int c = 0; c < channels; ++c)
+                    work[i * channels + c] = in[i * device_channels + std::min(c, device_channels - 1)] * gain;
         }
+        float peak = 0.0f;
+        for (int i = 0; i < piece * channels; ++i) peak = std::max(peak, std::fabs(work[i]));
         note_peak(input_peak_, peak);
         engine_(piece, capture_rate_, channels, work);
         output_(piece, capture_rate_, channels, work);
@@ -115,7 +123,6 @@ void DuplexPath::render_output(float* device, int device_channels, int frames) n
                            static_cast<std::int64_t>(insert_requests_.exchange(0, std::memory_order_relaxed)) * buffer;
 
     const int channels = queue_.channels();
-    constexpr float kToDevice = 1.0f / kEngineScale;
     int done = 0;
     while (done < frames) {
         if (pending > 0) {
@@ -125,7 +132,7 @@ void DuplexPath::render_output(float* device, int device_channels, int frames) n
             done += n;
             continue;
         }
-        // Start (and restart after running short) only once a whole buffer waits,
+        // Start (and restart after running short) only once the prime waits,
         // so the capture side's timing jitter does not chop the sound.
         if (!primed_) {
             if (queue_.queued_frames() < static_cast<std::int64_t>(buffer) * format_.prime_buffers) break;
@@ -134,21 +141,21 @@ void DuplexPath::render_output(float* device, int device_channels, int frames) n
         const int piece = std::min(frames - done, kMaxPieceFrames);
         const int got = queue_.pop(output_work_.data(), piece);
         const float* q = output_work_.data();
-        for (int i = 0; i < got; ++i) {
-            float* out = device + static_cast<std::ptrdiff_t>(done + i) * device_channels;
-            for (int c = 0; c < device_channels; ++c) {
-                float v;
-                if (c < channels)
-                    v = q[i * channels + c];
-                else if (channels == 1 && c < 2)
-                    v = q[i];
-                else
-                    v = 0.0f;
-                if (channels == 2 && device_channels == 1) v = 0.5f * (q[2 * i] + q[2 * i + 1]);
-                v *= kToDevice;
-                // A device gets full scale at most and never a NaN or an infinity.
-                if (!(std::fabs(v) <= 1.0f)) v = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : 0.0f);
-                out[c] = v;
+        float* out = device + static_cast<std::ptrdiff_t>(done) * device_channels;
+        if (device_channels == channels) {
+            for (int i = 0; i < got * channels; ++i) out[i] = to_device(q[i]);
+        } else {
+            for (int i = 0; i < got; ++i) {
+                for (int c = 0; c < device_channels; ++c) {
+                    float v = 0.0f;  // device channels beyond the second stay silent
+                    if (channels == 2 && device_channels == 1)
+                        v = 0.5f * (q[2 * i] + q[2 * i + 1]);
+                    else if (c < channels)
+                        v = q[i * channels + c];
+                    else if (channels == 1 && c < 2)
+                        v = q[i];
+                    out[i * device_channels + c] = to_device(v);
+                }
             }
         }
         done += got;
