@@ -7,6 +7,7 @@ namespace zestrano::cli {
 // `exit_code` when it runs.
 void add_render_command(CLI::App& app, int& exit_code);
 void add_demo_riff_command(CLI::App& app, int& exit_code);
+void add_preset_command(CLI::App& app, int& exit_code);
 void add_devices_command(CLI::App& app, int& exit_code);
 void add_live_command(CLI::App& app, int& exit_code);
 

@@ -2,7 +2,14 @@
 // preset files, so rows are never reordered.
 #include <cstring>
 
+#include "effects/comptortion/comptortion.h"
+#include "effects/distortion1/distortion1.h"
+#include "effects/eq8/eq8.h"
 #include "effects/gain/gain.h"
+#include "effects/limiter/limiter.h"
+#include "effects/multitortion/multitortion.h"
+#include "effects/noise_gate/noise_gate.h"
+#include "effects/wah/wah.h"
 #include "engine/catalogue.h"
 
 namespace zestrano {
@@ -30,16 +37,16 @@ constexpr Row row(const char* name) {
 
 const Row kRows[] = {
     kEmpty,
-    pending("noise gate"),
-    pending("EQ (8 bands) + Filters"),
-    pending("Distortion-Compresor"),
-    pending("Distortion (Simple)"),
-    pending("Distortorton Plus"),
-    pending("Distortion (Soft/Hard)"),
+    row<Tnoise_gate_form, &Tnoise_gate_form::noise_gate>("noise gate"),
+    row<TEQ8_form, &TEQ8_form::EQ8_dsp>("EQ (8 bands) + Filters"),
+    row<TCompTortion_form, &TCompTortion_form::CompTortion>("Distortion-Compresor"),
+    row<Tlimiter_form, &Tlimiter_form::limiter>("Distortion (Simple)"),
+    row<TMultiTortion_form, &TMultiTortion_form::MultiTortion>("Distortorton Plus"),
+    row<TDistortion1_form, &TDistortion1_form::distortion1>("Distortion (Soft/Hard)"),
     pending("Reverberator"),
     pending("Delay"),
     pending("Flanger / Chorus"),
-    pending("wah"),
+    row<Twah_form, &Twah_form::wah>("wah"),
     pending("Playback wav file"),
     pending("Record wav"),
     row<Tgain_form, &Tgain_form::gain>("Gain"),
