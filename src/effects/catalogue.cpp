@@ -3,14 +3,17 @@
 #include <cstring>
 
 #include "effects/comptortion/comptortion.h"
+#include "effects/delay/delay.h"
 #include "effects/distortion1/distortion1.h"
 #include "effects/eq8/eq8.h"
+#include "effects/flanger/flanger.h"
 #include "effects/gain/gain.h"
 #include "effects/limiter/limiter.h"
 #include "effects/multitortion/multitortion.h"
 #include "effects/noise_gate/noise_gate.h"
 #include "effects/read_wav/read_wav.h"
 #include "effects/record_wav/record_wav.h"
+#include "effects/reverb/reverb.h"
 #include "effects/wah/wah.h"
 #include "engine/catalogue.h"
 
@@ -45,9 +48,9 @@ const Row kRows[] = {
     row<Tlimiter_form, &Tlimiter_form::limiter>("Distortion (Simple)"),
     row<TMultiTortion_form, &TMultiTortion_form::MultiTortion>("Distortorton Plus"),
     row<TDistortion1_form, &TDistortion1_form::distortion1>("Distortion (Soft/Hard)"),
-    pending("Reverberator"),
-    pending("Delay"),
-    pending("Flanger / Chorus"),
+    row<Treverb_form, &Treverb_form::rever>("Reverberator"),
+    row<TDelay_form, &TDelay_form::Delay>("Delay"),
+    row<Tflanger_form, &Tflanger_form::flanger>("Flanger / Chorus"),
     row<Twah_form, &Twah_form::wah>("wah"),
     {"Playback wav file", &process_entry<TReadWav, &TReadWav::Read_wav_file>, &create_entry<TReadWav>,
      &empty_parameter_entry},
