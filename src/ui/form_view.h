@@ -1,0 +1,61 @@
+#pragma once
+// A window built from a Form: one real widget per control, chosen by the
+// control's kind, placed at the control's bounds and kept in step with it
+// through the control's observers. User input goes back through the control
+// model, so the handlers run exactly as they do when a program sets them.
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/form.h"
+
+namespace zestrano::ui {
+
+class FormView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormView(Form& form, QWidget* parent = nullptr);
+    ~FormView() override;
+
+    // The bound form; nullptr once it has been destroyed.
+    Form* form() const { return form_; }
+
+    // The widget bound to the control of that name (its objectName), or nullptr.
+    QWidget* widget(std::string_view control_name) const;
+    template <class W>
+    W* widget_as(std::string_view control_name) const {
+        return qobject_cast<W*>(widget(control_name));
+    }
+
+    // Editor windows live exactly as long as their effect object.
+    void set_delete_with_form(bool on) { delete_with_form_ = on; }
+
+signals:
+    // After every Show of the form, once the window is up.
+    void shown();
+
+protected:
+    // Closing the window closes the form, which hides the window.
+    void closeEvent(QCloseEvent* event) override;
+    virtual void form_event(Form::Event event);
+
+private:
+    struct Binding {
+        Control* control;
+        QObject* object;  // the widget, or the QTimer of a timer
+        int observer;
+    };
+    void bind(Control& control);
+    void forget_form();
+    void centre_on_screen();
+
+    Form* form_;
+    int form_observer_ = 0;
+    bool delete_with_form_ = false;
+    bool placed_ = false;
+    std::vector<Binding> bindings_;
+};
+
+}  // namespace zestrano::ui

@@ -1,0 +1,78 @@
+#include "ui/main_window_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/main_window.h"
+
+namespace zestrano::ui {
+
+// Sees every key press of the application first, so F1..F12 reach the main
+// window whichever of its controls has the focus (drop-down lists included).
+class MainWindowView::FunctionKeys : public QObject {
+public:
+    FunctionKeys(MainWindowView& window) : QObject(&window), window_(window) { qApp->installEventFilter(this); }
+    ~FunctionKeys() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key < Qt::Key_F1 || key > Qt::Key_F12) return false;
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!belongs_to_window(target)) return false;
+        window_.model().FormKeyDown(key - Qt::Key_F1 + 1);
+        return true;
+    }
+
+private:
+    bool belongs_to_window(QWidget* w) const {
+        // Pop-ups (an open drop-down list) are windows of their own: follow parents.
+        for (; w; w = w->parentWidget())
+            if (w == &window_) return true;
+        return false;
+    }
+    MainWindowView& window_;
+};
+
+MainWindowView::MainWindowView(TForm1& form) : FormView(form), model_(form), editors_(form.chain()) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    function_keys_ = new FunctionKeys(*this);
+
+    for (int n = 1; n <= ChainEditor::kSlots; ++n)
+        if (QWidget* tune = widget(form.chain().slot(n).spSkinButton.name())) tune->installEventFilter(this);
+
+    form.chain().move_pointer = [](int dy) { QCursor::setPos(QCursor::pos() + QPoint(0, dy)); };
+}
+
+MainWindowView::~MainWindowView() {
+    if (form()) model_.chain().move_pointer = nullptr;
+}
+
+bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && form()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* tune = qobject_cast<QWidget*>(watched);
+        if (mouse->button() == Qt::RightButton && tune && tune->rect().contains(mouse->position().toPoint())) {
+            const std::string name = tune->objectName().toStdString();
+            for (int n = 1; n <= ChainEditor::kSlots; ++n) {
+                if (model_.chain().slot(n).spSkinButton.name() == name) {
+                    model_.chain().TuneRightRelease(n, mouse->position().toPoint().y());
+                    return true;
+                }
+            }
+        }
+    }
+    return FormView::eventFilter(watched, event);
+}
+
+void MainWindowView::closeEvent(QCloseEvent* event) {
+    FormView::closeEvent(event);
+    emit closed();
+}
+
+}  // namespace zestrano::ui
