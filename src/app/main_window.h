@@ -31,7 +31,7 @@ public:
     void spSkinButton18Click();
     // A function key pressed while this window is active, whichever control
     // has the focus: 1 for F1 .. 12 for F12. The quick preset keys land here.
-    void FormKeyDown(int function_key);
+    virtual void FormKeyDown(int function_key);
 
     static constexpr const char* kApplicationTitle = "Zestrano 3";
     static constexpr const char* kCaption = "Zestrano 3.04  (1997..2005)  ";

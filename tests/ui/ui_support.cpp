@@ -33,11 +33,12 @@ void choose(QComboBox* combo, int index) {
     wait_for([list] { return !list->isVisible(); }, 2000);
 }
 
-void when_modal(std::function<void(QWidget*)> action) {
+void when_modal(const char* class_name, std::function<void(QWidget*)> action) {
     auto* poll = new QTimer;
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+    QObject::connect(poll, &QTimer::timeout, [poll, class_name, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->inherits(class_name)) {
             poll->stop();
             poll->deleteLater();
             action(modal);
