@@ -7,5 +7,6 @@ namespace zestrano::cli {
 // `exit_code` when it runs.
 void add_render_command(CLI::App& app, int& exit_code);
 void add_demo_riff_command(CLI::App& app, int& exit_code);
+void add_preset_command(CLI::App& app, int& exit_code);
 
 }  // namespace zestrano::cli

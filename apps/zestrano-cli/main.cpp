@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     int exit_code = 0;
     zestrano::cli::add_render_command(app, exit_code);
     zestrano::cli::add_demo_riff_command(app, exit_code);
+    zestrano::cli::add_preset_command(app, exit_code);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

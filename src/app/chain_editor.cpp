@@ -19,7 +19,7 @@ ChainEditor::ChainEditor(Engine& engine) : engine_(engine) {
     for (int n = 1; n <= kSlots; ++n) {
         auto s = std::make_unique<Slot>(n);
         const int top = kFirstRowTop + kRowPitch * (n - 1);
-        s->spSkinCheckRadioBox.set_bounds(8, top, 56, 20);
+        s->spSkinCheckRadioBox.set_bounds(16, top, 48, 20);
         s->spSkinComboBox.set_bounds(68, top, 170, 20);
         s->spSkinButton.set_bounds(242, top, 48, 20);
         s->spSkinUpDown.set_bounds(292, top, 34, 20);

@@ -103,6 +103,6 @@ void TForm1::spSkinButton18Click() {
     spSkinButton18.set_enabled(true);
 }
 
-void TForm1::FormKeyDown(int function_key) { (void)function_key; }
+void TForm1::FormKeyUp(int key) { (void)key; }
 
 }  // namespace zestrano

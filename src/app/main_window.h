@@ -29,9 +29,10 @@ public:
     // --- handlers ---
     void spSkinButton17Click();
     void spSkinButton18Click();
-    // A function key pressed while this window is active, whichever control
-    // has the focus: 1 for F1 .. 12 for F12. The quick preset keys land here.
-    virtual void FormKeyDown(int function_key);
+    // A key released while this window is active, whichever control has the
+    // focus, as a virtual-key code (F1..F12 are 112..123). The quick preset
+    // keys land here.
+    virtual void FormKeyUp(int key);
 
     static constexpr const char* kApplicationTitle = "Zestrano 3";
     static constexpr const char* kCaption = "Zestrano 3.04  (1997..2005)  ";

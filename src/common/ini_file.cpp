@@ -27,6 +27,19 @@ bool IniFile::has(const std::string& section, const std::string& key) const {
     return impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
 }
 
+bool IniFile::has_section(const std::string& section) const {
+    return impl_->ini.GetSectionSize(section.c_str()) >= 0;
+}
+
+std::vector<std::string> IniFile::keys(const std::string& section) const {
+    CSimpleIniA::TNamesDepend names;
+    impl_->ini.GetAllKeys(section.c_str(), names);
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto& n : names) out.emplace_back(n.pItem);
+    return out;
+}
+
 long IniFile::get_int(const std::string& section, const std::string& key, long fallback) const {
     const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
     if (!v) return fallback;

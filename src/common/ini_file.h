@@ -3,6 +3,7 @@
 // booleans as "1"/"0", odd values fall back to the caller's default.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zestrano {
 
@@ -21,6 +22,9 @@ public:
     bool get_bool(const std::string& section, const std::string& key, bool fallback) const;
     std::string get_string(const std::string& section, const std::string& key, const std::string& fallback) const;
     bool has(const std::string& section, const std::string& key) const;
+    bool has_section(const std::string& section) const;
+    // The keys of a section in file order.
+    std::vector<std::string> keys(const std::string& section) const;
 
     void set_int(const std::string& section, const std::string& key, long value);
     void set_bool(const std::string& section, const std::string& key, bool value);

@@ -2,7 +2,9 @@
 // preset files, so rows are never reordered.
 #include <cstring>
 
+#include "effects/eq8/eq8.h"
 #include "effects/gain/gain.h"
+#include "effects/wah/wah.h"
 #include "engine/catalogue.h"
 
 namespace zestrano {
@@ -31,7 +33,7 @@ constexpr Row row(const char* name) {
 const Row kRows[] = {
     kEmpty,
     pending("noise gate"),
-    pending("EQ (8 bands) + Filters"),
+    row<TEQ8_form, &TEQ8_form::EQ8_dsp>("EQ (8 bands) + Filters"),
     pending("Distortion-Compresor"),
     pending("Distortion (Simple)"),
     pending("Distortorton Plus"),
@@ -39,7 +41,7 @@ const Row kRows[] = {
     pending("Reverberator"),
     pending("Delay"),
     pending("Flanger / Chorus"),
-    pending("wah"),
+    row<Twah_form, &Twah_form::wah>("wah"),
     pending("Playback wav file"),
     pending("Record wav"),
     row<Tgain_form, &Tgain_form::gain>("Gain"),

@@ -1,21 +1,74 @@
 #include "engine/engine.h"
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "common/denormals.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
 namespace zestrano {
 
 namespace {
+
 std::int64_t steady_nanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The time-stamp counter costs half a clock_gettime call; it is usable as a
+// monotonic counter when it runs at a constant rate through sleep states.
+bool invariant_tsc() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("flags", 0) == 0)
+            return line.find(" constant_tsc") != std::string::npos && line.find(" nonstop_tsc") != std::string::npos;
+    }
+    return false;
+}
+
+std::int64_t tsc_counter() { return static_cast<std::int64_t>(__rdtsc()); }
+
+// Counts per second, measured once against the monotonic clock (about 5 ms).
+std::int64_t calibrate_tsc() {
+    const std::int64_t t0 = steady_nanoseconds();
+    const std::int64_t c0 = tsc_counter();
+    std::int64_t t1 = t0;
+    while (t1 - t0 < 5'000'000) t1 = steady_nanoseconds();
+    const std::int64_t c1 = tsc_counter();
+    return static_cast<std::int64_t>(static_cast<double>(c1 - c0) * 1e9 / static_cast<double>(t1 - t0));
+}
+#endif
+
+struct PerformanceCounter {
+    Engine::CounterFn read = &steady_nanoseconds;
+    std::int64_t frequency = 1'000'000'000;
+};
+
+const PerformanceCounter& performance_counter() {
+    static const PerformanceCounter counter = [] {
+        PerformanceCounter c;
+#if defined(__x86_64__) || defined(__i386__)
+        if (invariant_tsc()) {
+            const std::int64_t f = calibrate_tsc();
+            if (f > 0) c = {&tsc_counter, f};
+        }
+#endif
+        return c;
+    }();
+    return counter;
+}
+
 }  // namespace
 
-Engine::Engine() : Engine(&steady_nanoseconds, 1'000'000'000) {}
+Engine::Engine() : Engine(performance_counter().read, performance_counter().frequency) {}
 
 Engine::Engine(CounterFn counter, std::int64_t frequency) : counter_(counter), frequency_(frequency) { InitEngine(); }
 

@@ -29,7 +29,7 @@ public:
     // Monotonic counter readings and their frequency (counts per second).
     using CounterFn = std::int64_t (*)();
 
-    Engine();  // InitEngine with the monotonic clock in nanoseconds
+    Engine();  // InitEngine with the machine's performance counter
     Engine(CounterFn counter, std::int64_t frequency);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

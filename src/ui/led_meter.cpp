@@ -39,6 +39,14 @@ void LedMeter::set_value(int value) {
     refresh();
 }
 
+void LedMeter::set_colours(QColor off, QColor first, QColor second, QColor third) {
+    colours_[0] = off;
+    colours_[1] = first;
+    colours_[2] = second;
+    colours_[3] = third;
+    update();
+}
+
 void LedMeter::refresh() {
     auto states = led_states(min_, max_, second_, third_, leds_, value_);
     if (states == states_) return;
@@ -55,13 +63,7 @@ void LedMeter::paintEvent(QPaintEvent*) {
     const double length = horizontal ? width() - 2 : height() - 2;
     const double pitch = length / n;
     for (int i = 0; i < n; ++i) {
-        QColor colour;
-        switch (states_[static_cast<std::size_t>(i)]) {
-            case Led::Off: colour = QColor(40, 52, 40); break;
-            case Led::First: colour = QColor(40, 230, 40); break;
-            case Led::Second: colour = QColor(0, 230, 230); break;
-            case Led::Third: colour = QColor(240, 30, 30); break;
-        }
+        const QColor& colour = colours_[static_cast<int>(states_[static_cast<std::size_t>(i)])];
         const double a = 1 + pitch * i;
         const double size = std::max(1.0, pitch - 1);
         // Horizontal meters fill from the left, vertical ones from the bottom.

@@ -10,8 +10,9 @@
 
 namespace zestrano::ui {
 
-// Sees every key press of the application first, so F1..F12 reach the main
-// window whichever of its controls has the focus (drop-down lists included).
+// Sees every key of the application first, so F1..F12 reach the main window
+// whichever of its controls has the focus (drop-down lists included). The
+// window acts on the release; the press does nothing anywhere.
 class MainWindowView::FunctionKeys : public QObject {
 public:
     FunctionKeys(MainWindowView& window) : QObject(&window), window_(window) { qApp->installEventFilter(this); }
@@ -19,12 +20,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key < Qt::Key_F1 || key > Qt::Key_F12) return false;
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (!belongs_to_window(target)) return false;
-        window_.model().FormKeyDown(key - Qt::Key_F1 + 1);
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() < Qt::Key_F1 || key->key() > Qt::Key_F12) return false;
+        if (!belongs_to_window(qobject_cast<QWidget*>(watched))) return false;
+        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+            window_.model().FormKeyUp(kVirtualKeyF1 + (key->key() - Qt::Key_F1));
         return true;
     }
 
@@ -35,6 +36,7 @@ private:
             if (w == &window_) return true;
         return false;
     }
+    static constexpr int kVirtualKeyF1 = 112;
     MainWindowView& window_;
 };
 

@@ -44,7 +44,6 @@ TEST_F(Rack, StartsWith16EmptySlotsOffAndListsOfFourteenEntries) {
 TEST_F(Rack, SelectingReplacesTheInstanceAndKeepsOn) {
     chain.slot(2).spSkinCheckRadioBox.set_checked(true);
     chain.slot(2).spSkinComboBox.set_item_index(kRowGain);
-    Effect* first = chain.instance(2);
     ASSERT_NE(gain_in(2), nullptr);
     EXPECT_EQ(engine.row(1), kRowGain);
     gain_in(2)->ScrollBar_Gain_Mono.set_position(100);
@@ -56,7 +55,6 @@ TEST_F(Rack, SelectingReplacesTheInstanceAndKeepsOn) {
     EXPECT_EQ(chain.table().on[1], 1);
     EXPECT_EQ(chain.slot(2).spSkinCheckRadioBox.caption(), "On");
     EXPECT_FLOAT_EQ(run_mono(1.0f), 1.0f);
-    (void)first;
 
     chain.slot(2).spSkinComboBox.set_item_index(kRowGain);  // same text: nothing replaced
     EXPECT_EQ(gain_in(2)->ScrollBar_Gain_Mono.position(), 50);

@@ -68,16 +68,13 @@ TEST_F(Presets, SaveThenLoadGivesFreshInstancesWithTheSameSettings) {
     const auto path = dir.file("a.pre");
     ASSERT_EQ(store.SavePreset(path), "");
 
-    Effect* before = chain.instance(2);
     store.LoadPreset(path);
-    Effect* first = chain.instance(2);
-    EXPECT_NE(first, nullptr);
+    ASSERT_NE(gain_in(2), nullptr);
     EXPECT_EQ(gain_in(2)->ScrollBar_Gain_Mono.position(), 70);
     EXPECT_EQ(gain_in(2)->chorus_length, 187);
     EXPECT_EQ(chain.slot(2).spSkinCheckRadioBox.caption(), "On");
     EXPECT_EQ(store.CurrentPresetPath(), path);
     EXPECT_TRUE(engine.preset_gate());
-    (void)before;
 
     gain_in(2)->ScrollBar_Gain_Mono.set_position(10);
     store.LoadPreset(path);
@@ -100,14 +97,15 @@ TEST_F(Presets, OldVersionsMapTheirRows) {
 
 TEST_F(Presets, ShortOrMissingFilesChangeNothingLongFilesLoadTheirFirstRecord) {
     chain.slot(1).spSkinComboBox.set_item_index(kRowGain);
-    Effect* kept = chain.instance(1);
+    gain_in(1)->ScrollBar_Gain_Mono.set_position(70);  // marks the instance
     store.LoadPreset(file_with(303, 0, 13187));
     store.LoadPreset(dir.file("missing.pre"));
-    EXPECT_EQ(chain.instance(1), kept);
+    EXPECT_EQ(gain_in(1)->ScrollBar_Gain_Mono.position(), 70);
     EXPECT_EQ(store.CurrentPresetPath(), "");
 
     store.LoadPreset(file_with(303, kRowGain, 20000));
-    EXPECT_NE(chain.instance(1), kept);
+    ASSERT_NE(gain_in(1), nullptr);
+    EXPECT_NE(gain_in(1)->ScrollBar_Gain_Mono.position(), 70);
     EXPECT_EQ(chain.slot(1).spSkinComboBox.text(), "Gain");
     EXPECT_EQ(chain.table().on[0], 1);
 }

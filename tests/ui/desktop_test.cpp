@@ -35,7 +35,7 @@ constexpr const char* kF9 = "PRESETS/F9 - High Gain Distortion Noise Gate.pre";
 // The main window with its function keys recorded.
 struct RecordingForm1 : TForm1 {
     std::vector<int> keys;
-    void FormKeyDown(int key) override { keys.push_back(key); }
+    void FormKeyUp(int key) override { keys.push_back(key); }
 };
 
 struct Desktop : ::testing::Test {
@@ -212,7 +212,7 @@ TEST_F(Desktop, FunctionKeysReachTheMainWindowFromAnyOfItsControls) {
     QTest::keyClick(box(1), Qt::Key_A);
     test::choose(list(2), kRowGain);
     QTest::keyClick(window_of(2), Qt::Key_F3);  // another window's key is its own
-    EXPECT_EQ(form->keys, (std::vector<int>{5, 12}));
+    EXPECT_EQ(form->keys, (std::vector<int>{116, 123}));  // F5 and F12 as virtual-key codes
 }
 
 TEST_F(Desktop, SaveThenLoadRoundTripThroughTheButtonsAndDialogs) {
