@@ -2,13 +2,18 @@
 
 #include <filesystem>
 
+#include "audio_io/portaudio_devices.h"
 #include "common/dialogs.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
 
 namespace zestrano {
 
-TForm1::TForm1() : Form("TForm1", kCaption, kClientWidth, kClientHeight) {
+TForm1::TForm1(std::unique_ptr<AudioDevices> devices)
+    : Form("TForm1", kCaption, kClientWidth, kClientHeight),
+      devices_(devices ? std::move(devices) : std::make_unique<PortAudioDevices>()),
+      transport_(engine_, *devices_) {
+    for (Control* c : transport_.controls()) own(*c);
     for (int n = 1; n <= ChainEditor::kSlots; ++n) {
         auto& s = chain_.slot(n);
         own(s.spSkinCheckRadioBox);
@@ -25,7 +30,7 @@ TForm1::TForm1() : Form("TForm1", kCaption, kClientWidth, kClientHeight) {
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { transport_.closing(); }
 
 void TForm1::FormCreate() {
     // The current skin is loaded and the preset list filled here once those
@@ -33,11 +38,21 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
+    IniFile settings;
+    settings.load(in_program_folder(kSettingsFile));
+
+    transport_.FirstShow(settings.get_int(kDevicesSection, "usefastwdm", 0));
     chain_.FillSlotLists();
     chain_.RebuildChain();
 
-    IniFile settings;
-    settings.load(in_program_folder(kSettingsFile));
+    TransportSettings devices;
+    devices.input = static_cast<int>(settings.get_int(kDevicesSection, "input", devices.input));
+    devices.output = static_cast<int>(settings.get_int(kDevicesSection, "output", devices.output));
+    devices.latency = static_cast<int>(settings.get_int(kDevicesSection, "latency", devices.latency));
+    devices.MonoStereo = settings.get_bool(kDevicesSection, "MonoStereo", devices.MonoStereo);
+    devices.SampleFreq = static_cast<int>(settings.get_int(kDevicesSection, "SampleFreq", devices.SampleFreq));
+    transport_.RestoreSettings(devices);
+
     load_default_preset(settings.get_string(kPresetSection, "Path", kNoPath));
 
     for (int n = 1; n <= ChainEditor::kSlots; ++n) {
@@ -54,13 +69,23 @@ void TForm1::load_default_preset(const std::string& saved_path) {
     if (!path.empty() && std::filesystem::is_regular_file(path, ec)) presets_.LoadPreset(path);
 }
 
-void TForm1::FormClose() { save_settings(); }
+void TForm1::FormClose() {
+    // Stops capture if it runs (without STOP's waits) and closes the output.
+    transport_.closing();
+    save_settings();
+}
 
 void TForm1::save_settings() {
     // Keys written by other versions or by hand ("usefastwdm") are kept.
     const std::string path = in_program_folder(kSettingsFile);
     IniFile settings;
     settings.load(path);
+    const TransportSettings devices = transport_.CurrentSettings();
+    settings.set_int(kDevicesSection, "input", devices.input);
+    settings.set_int(kDevicesSection, "output", devices.output);
+    settings.set_int(kDevicesSection, "latency", devices.latency);
+    settings.set_bool(kDevicesSection, "MonoStereo", devices.MonoStereo);
+    settings.set_int(kDevicesSection, "SampleFreq", devices.SampleFreq);
     settings.set_string(kPresetSection, "Path", presets_.CurrentPresetPath());
     if (const std::string reason = settings.save(path); !reason.empty())
         dialogs().show_error("The settings could not be saved to " + path + ": " + reason);

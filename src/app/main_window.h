@@ -1,11 +1,15 @@
 #pragma once
-// The main window (TForm1) without a toolkit: it owns the engine, the 16-slot
-// chain editor and the preset store, holds the preset buttons, and runs the
-// start-up, settings and shutdown steps. A desktop view builds its widgets
-// from controls(); tests drive the same model directly.
+// The main window (TForm1) without a toolkit: it owns the engine, the audio
+// devices, the transport column, the 16-slot chain editor and the preset
+// store, holds the preset buttons, and runs the start-up, settings and
+// shutdown steps. A desktop view builds its widgets from controls(); tests
+// drive the same model directly.
+#include <memory>
 #include <string>
 
 #include "app/chain_editor.h"
+#include "app/transport.h"
+#include "audio_io/audio_devices.h"
 #include "controls/form.h"
 #include "engine/engine.h"
 #include "presets/preset_file.h"
@@ -14,11 +18,15 @@ namespace zestrano {
 
 class TForm1 : public Form {
 public:
-    // Runs FormCreate. The program's folder must be set before.
-    TForm1();
+    // Runs FormCreate. The program's folder must be set before. Without
+    // `devices` the machine's own are used (PortAudio and the built-in ones).
+    explicit TForm1(std::unique_ptr<AudioDevices> devices = nullptr);
+    // Stops the devices first if the window was never closed.
     ~TForm1() override;
 
     Engine& engine() { return engine_; }
+    AudioDevices& devices() { return *devices_; }
+    Transport& transport() { return transport_; }
     ChainEditor& chain() { return chain_; }
     PresetStore& presets() { return presets_; }
 
@@ -60,9 +68,13 @@ private:
     void load_default_preset(const std::string& saved_path);
     void save_settings();
 
+    // Destroyed bottom up: the transport stops before the chain and the
+    // devices go, and the devices outlive everything that calls them.
     Engine engine_;
+    std::unique_ptr<AudioDevices> devices_;
     ChainEditor chain_{engine_};
     PresetStore presets_{chain_};
+    Transport transport_;
 };
 
 }  // namespace zestrano

@@ -96,12 +96,12 @@ void sync_radio(const RadioGroup& r, QGroupBox* box, QButtonGroup* group) {
 
 }  // namespace
 
-FormView::FormView(Form& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(&form) {
+FormView::FormView(Form& form, const std::set<std::string>& track_bars) : QWidget(nullptr, Qt::Window), form_(&form) {
     setObjectName(qstr(form.name()));
     setWindowTitle(qstr(form.caption()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(form.client_width(), form.client_height());
-    for (Control* c : form.controls()) bind(*c);
+    for (Control* c : form.controls()) bind(*c, track_bars.contains(c->name()));
     form_observer_ = form.observe([this](Form&, Form::Event event) { form_event(event); });
 }
 
@@ -169,7 +169,7 @@ void FormView::closeEvent(QCloseEvent* event) {
     form_->Close();
 }
 
-void FormView::bind(Control& control) {
+void FormView::bind(Control& control, bool track_bar) {
     QObject* object = nullptr;
     std::function<void()> sync;
 
@@ -177,8 +177,9 @@ void FormView::bind(Control& control) {
         case ControlKind::Slider: {
             auto& s = static_cast<Slider&>(control);
             const auto orientation = s.orientation() == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal;
-            QAbstractSlider* w = looks_like_scroll_bar(s) ? static_cast<QAbstractSlider*>(new QScrollBar(orientation, this))
-                                                         : new QSlider(orientation, this);
+            QAbstractSlider* w = looks_like_scroll_bar(s) && !track_bar
+                                     ? static_cast<QAbstractSlider*>(new QScrollBar(orientation, this))
+                                     : new QSlider(orientation, this);
             // Vertical bars have their minimum at the top, as the windows were
             // designed; the arrow keys move a horizontal bar the way they point.
             if (orientation == Qt::Vertical && qobject_cast<QSlider*>(w)) {

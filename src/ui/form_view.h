@@ -5,6 +5,7 @@
 // model, so the handlers run exactly as they do when a program sets them.
 #include <QWidget>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,9 @@ namespace zestrano::ui {
 class FormView : public QWidget {
     Q_OBJECT
 public:
-    explicit FormView(Form& form, QWidget* parent = nullptr);
+    // Sliders are scroll bars when their name says so ("ScrollBar..."), else
+    // track bars; `track_bars` names scroll bars that are track bars all the same.
+    explicit FormView(Form& form, const std::set<std::string>& track_bars = {});
     ~FormView() override;
 
     // The bound form; nullptr once it has been destroyed.
@@ -47,7 +50,7 @@ private:
         QObject* object;  // the widget, or the QTimer of a timer
         int observer;
     };
-    void bind(Control& control);
+    void bind(Control& control, bool track_bar);
     void forget_form();
     void centre_on_screen();
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/main_window.h"
@@ -40,15 +41,32 @@ private:
     MainWindowView& window_;
 };
 
-MainWindowView::MainWindowView(TForm1& form) : FormView(form), model_(form), editors_(form.chain()) {
+MainWindowView::MainWindowView(TForm1& form)
+    : FormView(form, {form.transport().ScrollBar_waveInGain.name(), form.transport().ScrollBar_waveOutGain.name()}),
+      model_(form),
+      editors_(form.chain()) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     function_keys_ = new FunctionKeys(*this);
 
     for (int n = 1; n <= ChainEditor::kSlots; ++n)
         if (QWidget* tune = widget(form.chain().slot(n).spSkinButton.name())) tune->installEventFilter(this);
+    latency_limit_ = widget(form.transport().TrackBar_Latency_Porog.name());
+    if (latency_limit_) latency_limit_->installEventFilter(this);
 
     form.chain().move_pointer = [](int dy) { QCursor::setPos(QCursor::pos() + QPoint(0, dy)); };
+
+    // START and STOP finish on the window thread as soon as their device
+    // steps are done; the worker only posts. The guard drops a late post that
+    // arrives after this window is gone.
+    QPointer<MainWindowView> guard(this);
+    form.transport().wake = [guard] {
+        QMetaObject::invokeMethod(
+            qApp, [guard] {
+                if (guard && guard->form()) guard->model_.transport().pump();
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 MainWindowView::~MainWindowView() {
@@ -56,6 +74,10 @@ MainWindowView::~MainWindowView() {
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == latency_limit_ && form()) {
+        if (event->type() == QEvent::Enter) model_.transport().TrackBar_Latency_PorogMouseEnter();
+        if (event->type() == QEvent::Leave) model_.transport().TrackBar_Latency_PorogMouseLeave();
+    }
     if (event->type() == QEvent::MouseButtonRelease && form()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* tune = qobject_cast<QWidget*>(watched);

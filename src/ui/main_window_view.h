@@ -1,8 +1,10 @@
 #pragma once
 // The main window on screen: the TForm1 model's controls as widgets, plus
 // what only a real window has: right-clicks on the Tune buttons, the mouse
-// pointer following a moved slot, function keys from any focused control,
-// and the editor windows of the slots' effects.
+// pointer following a moved slot, the mouse over the latency limit, function
+// keys from any focused control, START and STOP finishing as soon as their
+// devices are done, and the editor windows of the slots' effects.
+// The model must outlive the view.
 #include "ui/editor_windows.h"
 #include "ui/form_view.h"
 
@@ -35,6 +37,7 @@ private:
     TForm1& model_;
     EditorWindows editors_;
     FunctionKeys* function_keys_;
+    QWidget* latency_limit_ = nullptr;  // the latency limit's track bar
 };
 
 }  // namespace zestrano::ui

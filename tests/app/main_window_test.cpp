@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -146,6 +147,46 @@ TEST_F(MainWindow, TheDefaultPresetFollowsThePathSetting) {
         }
         form.reset();
     }
+}
+
+TEST_F(MainWindow, ARestartRestoresDevicesLatencyChannelsAndFrequency) {
+    start();
+    Transport& t = form->transport();
+    // First start: device 0 on both sides, limit 35, stereo, 48000 Hz.
+    EXPECT_EQ(t.ComboBox_waveIn.item_index(), 0);
+    EXPECT_EQ(t.ComboBox_waveOut.item_index(), 0);
+    EXPECT_EQ(t.TrackBar_Latency_Porog.position(), 35);
+    EXPECT_TRUE(t.cbStereo.checked());
+    EXPECT_EQ(t.rgSampleRate.item_index(), 3);
+    EXPECT_EQ(t.SampleRate, 48000);
+    EXPECT_EQ(t.Channels, 2);
+    const auto index_of = [](const ListBox& list, const std::string& name) {
+        const auto& items = list.items();
+        return static_cast<int>(std::find(items.begin(), items.end(), name) - items.begin());
+    };
+    const int demo = index_of(t.ComboBox_waveIn, kDemoGuitarInput);
+    const int meters = index_of(t.ComboBox_waveOut, kMetersOnlyOutput);
+    form.reset();
+
+    write_settings("[Wave Devices]\ninput=" + std::to_string(demo) + "\noutput=" + std::to_string(meters) +
+                   "\nlatency=20\nMonoStereo=0\nSampleFreq=1\n");
+    start();
+    Transport& r = form->transport();
+    EXPECT_EQ(r.ComboBox_waveIn.text(), kDemoGuitarInput);
+    EXPECT_EQ(r.ComboBox_waveOut.text(), kMetersOnlyOutput);
+    EXPECT_EQ(r.TrackBar_Latency_Porog.position(), 20);
+    EXPECT_EQ(r.LatencyThreshold, 20);
+    EXPECT_FALSE(r.cbStereo.checked());
+    EXPECT_EQ(r.Channels, 1);
+    EXPECT_EQ(r.rgSampleRate.item_index(), 1);
+    EXPECT_EQ(r.SampleRate, 32075);
+
+    form->Close();
+    const std::string text = test::read_bytes(home.file("face.ini"));
+    const std::string expected = "input=" + std::to_string(demo) + "\noutput=" + std::to_string(meters) +
+                                 "\nlatency=20\nMonoStereo=0\nSampleFreq=1\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    EXPECT_NE(text.find("[Default Preset]\nPath=\n"), std::string::npos) << text;
 }
 
 TEST_F(MainWindow, ClosingWritesThePathAndKeepsOtherKeys) {

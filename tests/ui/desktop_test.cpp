@@ -5,6 +5,11 @@
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,16 +17,19 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "app/main_window.h"
+#include "common/ini_file.h"
 #include "common/program_folder.h"
 #include "effects/gain/gain.h"
 #include "engine/catalogue.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
+#include "ui/led_meter.h"
 #include "ui/main_window_view.h"
 #include "ui/qt_dialogs.h"
 #include "ui/ui_support.h"
@@ -115,9 +123,114 @@ TEST_F(Desktop, FirstStartWithoutSettingsShowsTheDefaultsAndTheF9Preset) {
     EXPECT_EQ(find<QPushButton>("spSkinButton17")->text(), " Save FX chain");
     EXPECT_EQ(find<QPushButton>("spSkinButton18")->text(), " Load FX chain");
     EXPECT_EQ(gain_in(1)->ScrollBar_Gain_Mono.position(), 60);
+
+    // The transport column at its defaults.
+    EXPECT_EQ(find<QPushButton>("BitBtn_Init")->text(), " START");
+    EXPECT_TRUE(find<QPushButton>("BitBtn_Init")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("BitBtn_Reset")->isEnabled());
+    EXPECT_TRUE(find<QCheckBox>("cbStereo")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("rgSampleRate_3")->isChecked());
+    EXPECT_EQ(find<QSlider>("TrackBar_Latency_Porog")->value(), 35);
+    EXPECT_EQ(find<QSlider>("ScrollBar_waveInGain")->value(), 50);
+    EXPECT_EQ(find<QComboBox>("ComboBox_waveIn")->currentIndex(), 0);
+    EXPECT_EQ(find<QComboBox>("ComboBox_waveOut")->currentIndex(), 0);
+    EXPECT_EQ(find<QComboBox>("ComboBox_waveIn")->toolTip(), " Audio Input Device  ");
+    EXPECT_TRUE(find<QLineEdit>("EditBufferSize")->isHidden());
+    EXPECT_EQ(form->transport().EditBufferSize.text(), "480");
     ASSERT_NE(window_of(1), nullptr);
     EXPECT_FALSE(window_of(1)->isVisible());  // editor windows start hidden
     test::screenshot(view.get(), "main_window");
+}
+
+TEST_F(Desktop, ARestartShowsTheSavedDeviceChoices) {
+    test::write_bytes(home.file("face.ini"),
+                      "[Wave Devices]\nlatency=12\nMonoStereo=0\nSampleFreq=1\n[Default Preset]\nPath=\n");
+    start();
+    EXPECT_TRUE(find<QRadioButton>("rgSampleRate_1")->isChecked());
+    EXPECT_FALSE(find<QRadioButton>("rgSampleRate_3")->isChecked());
+    EXPECT_EQ(form->transport().SampleRate, 32075);
+    EXPECT_FALSE(find<QCheckBox>("cbStereo")->isChecked());
+    EXPECT_EQ(form->transport().Channels, 1);
+    EXPECT_EQ(find<QSlider>("TrackBar_Latency_Porog")->value(), 12);
+
+    // The latency label shows the limit while the mouse is over its track bar.
+    QWidget* limit = find<QSlider>("TrackBar_Latency_Porog");
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(limit, &enter);
+    EXPECT_EQ(find<QLabel>("Label_Latency_Porog")->text(), "12 ms");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(limit, &leave);
+    EXPECT_EQ(find<QLabel>("Label_Latency_Porog")->text(), "Latency");
+
+    // A choice made in the window is what the next start finds.
+    QTest::mouseClick(find<QRadioButton>("rgSampleRate_2"), Qt::LeftButton);
+    EXPECT_EQ(form->transport().SampleRate, 44100);
+    view->close();
+    IniFile saved;
+    ASSERT_TRUE(saved.load(home.file("face.ini")));
+    EXPECT_EQ(saved.get_int("Wave Devices", "SampleFreq", -1), 2);
+    EXPECT_EQ(saved.get_int("Wave Devices", "latency", -1), 12);
+    EXPECT_EQ(saved.get_bool("Wave Devices", "MonoStereo", true), false);
+}
+
+TEST_F(Desktop, StartAndStopOnTheBuiltInDevicesMoveTheMetersAndNeverFreezeTheWindow) {
+    start();
+    Transport& t = form->transport();
+    const auto index_of = [](const ListBox& list, const char* name) {
+        const auto& items = list.items();
+        return static_cast<int>(std::find(items.begin(), items.end(), name) - items.begin());
+    };
+    test::choose(find<QComboBox>("ComboBox_waveIn"), index_of(t.ComboBox_waveIn, kDemoGuitarInput));
+    test::choose(find<QComboBox>("ComboBox_waveOut"), index_of(t.ComboBox_waveOut, kMetersOnlyOutput));
+    test::choose(list(1), kRowGain);
+    QTest::mouseClick(box(1), Qt::LeftButton);
+
+    // The longest time the window thread went without handling its events.
+    QElapsedTimer since_last;
+    qint64 longest_gap = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longest_gap = std::max(longest_gap, since_last.restart());
+    });
+    since_last.start();
+    heartbeat.start(10);
+
+    auto* start_button = find<QPushButton>("BitBtn_Init");
+    auto* stop_button = find<QPushButton>("BitBtn_Reset");
+    QTest::mouseClick(start_button, Qt::LeftButton);
+    ASSERT_TRUE(test::wait_for([&] { return stop_button->isEnabled(); }, 10000));
+    EXPECT_EQ(start_button->text(), "START");
+    EXPECT_FALSE(start_button->isEnabled());
+    EXPECT_FALSE(find<QComboBox>("ComboBox_waveIn")->isEnabled());
+    EXPECT_FALSE(find<QGroupBox>("rgSampleRate")->isEnabled());
+    EXPECT_EQ(t.AudioRunning, 1);
+
+    auto* in_meter = find<ui::LedMeter>("ProgressBar_inlevel");
+    auto* out_meter = find<ui::LedMeter>("ProgressBar_outlevel");
+    EXPECT_TRUE(test::wait_for([&] { return in_meter->value() > 0 && out_meter->value() > 0; }, 5000))
+        << "input " << in_meter->value() << ", output " << out_meter->value();
+    EXPECT_TRUE(find<QLabel>("Label_delay")->text().startsWith("Latency "));
+    test::screenshot(view.get(), "main_window_running");
+
+    QTest::mouseClick(stop_button, Qt::LeftButton);
+    EXPECT_FALSE(stop_button->isEnabled());
+    ASSERT_TRUE(test::wait_for([&] { return start_button->isEnabled(); }, 10000));
+    EXPECT_TRUE(find<QComboBox>("ComboBox_waveIn")->isEnabled());
+    EXPECT_EQ(t.AudioRunning, 0);
+    heartbeat.stop();
+    // STOP waits 1 s and then 2 s between its steps; none of it on the window thread.
+    EXPECT_LT(longest_gap, 900);
+    std::cout << "longest pause of the window thread during START and STOP: " << longest_gap << " ms\n";
+
+    // Closing while running stops at once, without STOP's waits.
+    QTest::mouseClick(start_button, Qt::LeftButton);
+    ASSERT_TRUE(test::wait_for([&] { return stop_button->isEnabled(); }, 10000));
+    QElapsedTimer closing;
+    closing.start();
+    view->close();
+    EXPECT_LT(closing.elapsed(), 900);
+    EXPECT_EQ(t.AudioRunning, 0);
+    EXPECT_TRUE(std::filesystem::exists(home.file("face.ini")));
 }
 
 TEST_F(Desktop, SlotsAreChosenSwitchedAndMovedThroughTheWidgets) {
