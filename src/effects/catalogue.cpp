@@ -2,8 +2,11 @@
 // preset files, so rows are never reordered.
 #include <cstring>
 
+#include "effects/distortion1/distortion1.h"
 #include "effects/eq8/eq8.h"
 #include "effects/gain/gain.h"
+#include "effects/limiter/limiter.h"
+#include "effects/noise_gate/noise_gate.h"
 #include "effects/wah/wah.h"
 #include "engine/catalogue.h"
 
@@ -32,12 +35,12 @@ constexpr Row row(const char* name) {
 
 const Row kRows[] = {
     kEmpty,
-    pending("noise gate"),
+    row<Tnoise_gate_form, &Tnoise_gate_form::noise_gate>("noise gate"),
     row<TEQ8_form, &TEQ8_form::EQ8_dsp>("EQ (8 bands) + Filters"),
     pending("Distortion-Compresor"),
-    pending("Distortion (Simple)"),
+    row<Tlimiter_form, &Tlimiter_form::limiter>("Distortion (Simple)"),
     pending("Distortorton Plus"),
-    pending("Distortion (Soft/Hard)"),
+    row<TDistortion1_form, &TDistortion1_form::distortion1>("Distortion (Soft/Hard)"),
     pending("Reverberator"),
     pending("Delay"),
     pending("Flanger / Chorus"),

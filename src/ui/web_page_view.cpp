@@ -2,11 +2,19 @@
 
 #include <QWebEngineView>
 
+#include "effects/limiter/limiter.h"
 #include "ui/form_view.h"
 
 namespace zestrano::ui {
 
-std::optional<WebPage> web_page_of(Effect&) { return std::nullopt; }
+std::optional<WebPage> web_page_of(Effect& effect) {
+    // "Distortion (Simple)" takes its main settings from its page.
+    if (auto* limiter = dynamic_cast<Tlimiter_form*>(&effect)) {
+        return WebPage{Tlimiter_form::kPageArea, [limiter] { return limiter->page_address(); },
+                       [limiter](const std::string& title) { limiter->WebBrowser1TitleChange(title); }};
+    }
+    return std::nullopt;
+}
 
 QUrl page_url(const std::string& address) {
     const auto mark = address.find('?');

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
+#include <cmath>
+#include <filesystem>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
 
+#include "app/main_window.h"
+#include "common/program_folder.h"
+#include "effects/limiter/limiter.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/form_view.h"
+#include "ui/main_window_view.h"
 #include "ui/ui_support.h"
 #include "ui/web_page_view.h"
 
@@ -30,6 +38,17 @@ QVariant ask_page(QWebEngineView* view, const QString& script) {
     });
     test::wait_for([&] { return done; }, 5000);
     return answer;
+}
+
+// Where a user clicks to put a page slider `fraction` of the way along.
+QPoint point_on_slider(QWebEngineView* view, const char* id, double fraction) {
+    const QVariant box = ask_page(view, QString("(function () { var r = document.getElementById('%1')"
+                                                ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(); })()")
+                                            .arg(id));
+    const QStringList r = box.toString().split(',');
+    if (r.size() != 4) return {};
+    return QPoint(static_cast<int>(r[0].toDouble() + fraction * r[2].toDouble()),
+                  static_cast<int>(r[1].toDouble() + r[3].toDouble() / 2));
 }
 
 }  // namespace
@@ -59,13 +78,7 @@ TEST(WebPage, AddressStatementsSetTheSlidersAndAMoveIsReportedAsATitle) {
     EXPECT_EQ(ask_page(view->view(), "document.body.id").toString(), "");  // statements are parsed, never run
 
     // A user's click three quarters along the first slider.
-    const QVariant box = ask_page(view->view(),
-                                  "(function () { var r = document.getElementById('s12').getBoundingClientRect();"
-                                  " return [r.left, r.top, r.width, r.height].join(); })()");
-    const QStringList r = box.toString().split(',');
-    ASSERT_EQ(r.size(), 4);
-    const QPoint at(static_cast<int>(r[0].toDouble() + 0.75 * r[2].toDouble()),
-                    static_cast<int>(r[1].toDouble() + r[3].toDouble() / 2));
+    const QPoint at = point_on_slider(view->view(), "s12", 0.75);
     QWidget* surface = view->view()->focusProxy();
     ASSERT_NE(surface, nullptr);
     QTest::mouseClick(surface, Qt::LeftButton, {}, at);
@@ -75,4 +88,38 @@ TEST(WebPage, AddressStatementsSetTheSlidersAndAMoveIsReportedAsATitle) {
     EXPECT_NEAR(n, 75, 3);
     QTest::qWait(800);  // a page paints late
     test::screenshot(&window, "web_page");
+}
+
+TEST(WebPage, TheDistortionPageSetsTheThresholdOfItsEffect) {
+    test::TempFolder home;
+    set_program_folder(home.path());
+    std::filesystem::copy(test::bin_folder() + "/html", home.file("html"), std::filesystem::copy_options::recursive);
+    test::RecordingDialogs dialogs;
+    TForm1 form;
+    ui::MainWindowView window(form);
+    form.Show();
+    form.chain().slot(2).spSkinComboBox.set_item_index(kRowDistortionSimple);
+    auto* limiter = dynamic_cast<Tlimiter_form*>(form.chain().instance(2));
+    ASSERT_NE(limiter, nullptr);
+    limiter->WebBrowser1TitleChange("porog =37");  // a position the page must show at its first showing
+    EXPECT_FLOAT_EQ(limiter->threshold, 225.0f);  // 37 * sqrt(37) = 225.06
+    ui::FormView* editor = window.editors().window_of(limiter);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QWebEngineView*>(), nullptr);  // no web engine before the first showing
+
+    QTest::mouseClick(window.findChild<QPushButton*>("spSkinButton2"), Qt::LeftButton);
+    auto* page = editor->findChild<QWebEngineView*>("WebBrowser1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->geometry(), QRect(0, 0, 327, 302));
+    bool loaded = false;
+    QObject::connect(page, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(test::wait_for([&] { return loaded; }, 20000));
+    EXPECT_EQ(ask_page(page, "document.getElementById('s12').value").toString(), "37");
+
+    const QPoint at = point_on_slider(page, "s12", 0.9);
+    QTest::mouseClick(page->focusProxy(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(test::wait_for([&] { return limiter->page_positions[Tlimiter_form::kPorog] != 37; }));
+    const int n = limiter->page_positions[Tlimiter_form::kPorog];
+    EXPECT_NEAR(n, 90, 4);
+    EXPECT_FLOAT_EQ(limiter->threshold, std::nearbyint(n * std::sqrt(static_cast<double>(n))));
 }
