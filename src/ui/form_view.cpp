@@ -54,6 +54,11 @@ private:
     Edit& edit_;
 };
 
+std::function<void(FormView&)>& first_showing_hook() {
+    static std::function<void(FormView&)> hook;
+    return hook;
+}
+
 bool looks_like_scroll_bar(const Control& c) { return c.name().starts_with("ScrollBar"); }
 
 void sync_common(const Control& c, QWidget* w) {
@@ -131,6 +136,7 @@ void FormView::form_event(Form::Event event) {
         case Form::Event::Shown:
             if (!placed_) {
                 placed_ = true;
+                if (first_showing_hook()) first_showing_hook()(*this);
                 centre_on_screen();
             }
             if (isMinimized())
@@ -151,6 +157,10 @@ void FormView::form_event(Form::Event event) {
             if (delete_with_form_) delete this;
             break;
     }
+}
+
+void FormView::set_first_showing_hook(std::function<void(FormView&)> hook) {
+    first_showing_hook() = std::move(hook);
 }
 
 void FormView::centre_on_screen() {

@@ -35,6 +35,10 @@ public:
     // Editor windows live exactly as long as their effect object.
     void set_delete_with_form(bool on) { delete_with_form_ = on; }
 
+    // Called once per window at its first showing, after the form's own
+    // first-showing steps: where the current skin styles the window.
+    static void set_first_showing_hook(std::function<void(FormView&)> hook);
+
 signals:
     // After every Show of the form, once the window is up.
     void shown();

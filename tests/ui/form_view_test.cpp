@@ -188,6 +188,8 @@ TEST_F(Binder, HintsShowOnlyWhileHintDisplayIsOn) {
 }
 
 TEST_F(Binder, ClosingTheWindowClosesTheFormWhichHidesIt) {
+    int styled = 0;
+    ui::FormView::set_first_showing_hook([&](ui::FormView& w) { styled += &w == view.get(); });
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     view->close();
@@ -196,6 +198,8 @@ TEST_F(Binder, ClosingTheWindowClosesTheFormWhichHidesIt) {
     EXPECT_FALSE(view->isVisible());
     form->Show();
     EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(styled, 1);  // the skin styles a window once, at its first showing
+    ui::FormView::set_first_showing_hook(nullptr);
 }
 
 TEST_F(Binder, AnEditorWindowIsDestroyedWithItsForm) {
