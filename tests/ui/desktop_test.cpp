@@ -152,6 +152,11 @@ TEST_F(Desktop, ARestartShowsTheSavedDeviceChoices) {
     EXPECT_FALSE(find<QCheckBox>("cbStereo")->isChecked());
     EXPECT_EQ(form->transport().Channels, 1);
     EXPECT_EQ(find<QSlider>("TrackBar_Latency_Porog")->value(), 12);
+    // The latency meter turns red from the limit on (LED 8 of 30 starts at 13.3 ms).
+    form->transport().ProgressBar_Latency.set_value(50);
+    const auto& leds = find<ui::LedMeter>("ProgressBar_Latency")->states();
+    EXPECT_EQ(leds[7], ui::Led::Second);
+    EXPECT_EQ(leds[8], ui::Led::Third);
 
     // The latency label shows the limit while the mouse is over its track bar.
     QWidget* limit = find<QSlider>("TrackBar_Latency_Porog");
