@@ -10,8 +10,7 @@
 namespace zestrano::bench {
 namespace {
 
-std::int32_t engine_entry(void* engine, std::int32_t frames, std::int32_t rate, std::int32_t channels,
-                          float* samples) {
+std::int32_t engine_entry(void* engine, std::int32_t frames, std::int32_t rate, std::int32_t channels, float* samples) {
     return static_cast<Engine*>(engine)->EngineCallback(frames, rate, channels, samples);
 }
 

@@ -19,7 +19,8 @@ void add_devices_command(CLI::App& app, int& exit_code) {
         rig.first_show();
         const auto print = [](const char* title, const ListBox& list) {
             std::printf("%s\n", title);
-            for (std::size_t i = 0; i < list.items().size(); ++i) std::printf("  %zu: %s\n", i, list.items()[i].c_str());
+            for (std::size_t i = 0; i < list.items().size(); ++i)
+                std::printf("  %zu: %s\n", i, list.items()[i].c_str());
             if (list.items().empty()) std::printf("  (%s)\n", list.text().c_str());
         };
         print("Input devices:", rig.transport.ComboBox_waveIn);

@@ -1,8 +1,8 @@
 // zestrano-cli live: plays through a preset in real time, without a window,
 // on the same transport as the desktop window. Prints the meters once a
 // second until Ctrl-C, SIGTERM or --seconds.
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

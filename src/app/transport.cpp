@@ -24,8 +24,7 @@ void quietly(ListBox& list, F&& f) {
     list.on_click = std::move(on_click);
 }
 
-std::int32_t engine_entry(void* engine, std::int32_t frames, std::int32_t rate, std::int32_t channels,
-                          float* samples) {
+std::int32_t engine_entry(void* engine, std::int32_t frames, std::int32_t rate, std::int32_t channels, float* samples) {
     return static_cast<Engine*>(engine)->EngineCallback(frames, rate, channels, samples);
 }
 
@@ -85,12 +84,28 @@ Transport::~Transport() {
 }
 
 std::vector<Control*> Transport::controls() {
-    return {&BitBtn_Init,          &BitBtn_Reset,        &ComboBox_waveIn,       &ComboBox_waveOut,
-            &rgSampleRate,         &cbStereo,            &EditBufferSize,        &Label_input,
-            &ScrollBar_waveInGain, &ProgressBar_inlevel, &Label_output,          &ScrollBar_waveOutGain,
-            &ProgressBar_outlevel, &Label_CPU,           &ProgressBar_CPU,       &Label_Latency_Porog,
-            &TrackBar_Latency_Porog, &ProgressBar_Latency, &Label_delay,         &spSkinButton19,
-            &spSkinButton20,       &Timer1};
+    return {&BitBtn_Init,
+            &BitBtn_Reset,
+            &ComboBox_waveIn,
+            &ComboBox_waveOut,
+            &rgSampleRate,
+            &cbStereo,
+            &EditBufferSize,
+            &Label_input,
+            &ScrollBar_waveInGain,
+            &ProgressBar_inlevel,
+            &Label_output,
+            &ScrollBar_waveOutGain,
+            &ProgressBar_outlevel,
+            &Label_CPU,
+            &ProgressBar_CPU,
+            &Label_Latency_Porog,
+            &TrackBar_Latency_Porog,
+            &ProgressBar_Latency,
+            &Label_delay,
+            &spSkinButton19,
+            &spSkinButton20,
+            &Timer1};
 }
 
 int Transport::round_even(double value) {
@@ -101,9 +116,7 @@ int Transport::round_even(double value) {
     return static_cast<int>(r);
 }
 
-int Transport::min_buffer(int limit) {
-    return std::min(devices_.get_min_buf_size_waveIn(SampleRate, Channels), limit);
-}
+int Transport::min_buffer(int limit) { return std::min(devices_.get_min_buf_size_waveIn(SampleRate, Channels), limit); }
 
 void Transport::enable_choices(bool on) {
     ComboBox_waveIn.set_enabled(on);
@@ -237,7 +250,8 @@ void Transport::finish(const Result& r) {
     // A failed START leaves the program running and stopped, ready to try again.
     switch (r.outcome) {
         case Outcome::NoFallbackDevices:
-            quietly(ComboBox_waveOut, [this] { ComboBox_waveOut.set_text("Standard wdm sound output device not found"); });
+            quietly(ComboBox_waveOut,
+                    [this] { ComboBox_waveOut.set_text("Standard wdm sound output device not found"); });
             dialogs().show_error("There is no standard wdm sound output device");
             break;
         case Outcome::FallbackNotSelectable:
@@ -309,9 +323,7 @@ bool Transport::EditBufferSizeKeyPress(char key) { return key >= '0' && key <= '
 
 void Transport::ScrollBar_waveInGainChange() { devices_.set_waveIn_level(100 - ScrollBar_waveInGain.position()); }
 
-void Transport::ScrollBar_waveOutGainChange() {
-    devices_.set_waveOut_level(100 - ScrollBar_waveOutGain.position());
-}
+void Transport::ScrollBar_waveOutGainChange() { devices_.set_waveOut_level(100 - ScrollBar_waveOutGain.position()); }
 
 void Transport::TrackBar_Latency_PorogChange() {
     LatencyThreshold = TrackBar_Latency_Porog.position();

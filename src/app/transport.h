@@ -47,13 +47,13 @@ public:
     Transport& operator=(const Transport&) = delete;
 
     // --- settings ---
-    std::int32_t SampleRate = 48000;  // Hz
-    std::int32_t Channels = 2;        // 1 mono, 2 stereo
-    std::int32_t BufferSize = 441;    // frames, handed to both sides
+    std::int32_t SampleRate = 48000;     // Hz
+    std::int32_t Channels = 2;           // 1 mono, 2 stereo
+    std::int32_t BufferSize = 441;       // frames, handed to both sides
     std::int32_t LatencyThreshold = 35;  // ms above which one output buffer is dropped
-    double SmoothedPosition = 0.0;    // bytes of 16-bit output queued, smoothed
+    double SmoothedPosition = 0.0;       // bytes of 16-bit output queued, smoothed
     float LatencyMs = 0.0f;
-    std::int32_t AudioRunning = 0;    // 1 between a successful START and the next STOP
+    std::int32_t AudioRunning = 0;  // 1 between a successful START and the next STOP
 
     // --- controls ---
     Button BitBtn_Init{"BitBtn_Init", " START"};
@@ -174,8 +174,8 @@ private:
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable waits_;
-    bool cancel_waits_ = false;          // guarded by mutex_
-    std::optional<Result> result_;       // guarded by mutex_
+    bool cancel_waits_ = false;     // guarded by mutex_
+    std::optional<Result> result_;  // guarded by mutex_
 };
 
 }  // namespace zestrano

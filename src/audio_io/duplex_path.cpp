@@ -14,9 +14,7 @@ inline float to_device(float v) {
     return std::fabs(v) <= 1.0f ? v : (v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : 0.0f));
 }
 
-float attenuation_factor(int attenuation) {
-    return static_cast<float>(100 - std::clamp(attenuation, 0, 100)) / 100.0f;
-}
+float attenuation_factor(int attenuation) { return static_cast<float>(100 - std::clamp(attenuation, 0, 100)) / 100.0f; }
 
 }  // namespace
 
@@ -82,8 +80,8 @@ void DuplexPath::capture_block(const float* device, int device_channels, int fra
     capture_calls_.store(capture_calls_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-std::int32_t DuplexPath::out_to_dsound_entry(void* self, std::int32_t frames, std::int32_t rate,
-                                             std::int32_t channels, float* samples) {
+std::int32_t DuplexPath::out_to_dsound_entry(void* self, std::int32_t frames, std::int32_t rate, std::int32_t channels,
+                                             float* samples) {
     return static_cast<DuplexPath*>(self)->out_to_dsound(frames, rate, channels, samples);
 }
 

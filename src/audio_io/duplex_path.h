@@ -33,7 +33,7 @@ struct BlockEntry {
 
 class DuplexPath {
 public:
-    static constexpr int kMaxPieceFrames = 1024;  // longer device buffers are handled in pieces
+    static constexpr int kMaxPieceFrames = 1024;     // longer device buffers are handled in pieces
     static constexpr float kEngineScale = 32768.0f;  // device [-1, 1) <-> 16-bit scale
     static constexpr float kLevelFullScale = 32000.0f;
 
@@ -88,8 +88,7 @@ public:
 
     // The output entry: applies the output level, measures it and queues the
     // block. Returns 0; a block that does not fit is dropped and counted.
-    std::int32_t out_to_dsound(std::int32_t frames, std::int32_t rate, std::int32_t channels,
-                               float* samples) noexcept;
+    std::int32_t out_to_dsound(std::int32_t frames, std::int32_t rate, std::int32_t channels, float* samples) noexcept;
 
     // Output thread: fills `frames` frames of `device_channels` interleaved floats.
     void render_output(float* device, int device_channels, int frames) noexcept;
@@ -112,8 +111,8 @@ public:
     std::uint32_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
 
 private:
-    static std::int32_t out_to_dsound_entry(void* self, std::int32_t frames, std::int32_t rate,
-                                            std::int32_t channels, float* samples);
+    static std::int32_t out_to_dsound_entry(void* self, std::int32_t frames, std::int32_t rate, std::int32_t channels,
+                                            float* samples);
     static void note_peak(std::atomic<float>& peak, float value) noexcept;
 
     Format format_;

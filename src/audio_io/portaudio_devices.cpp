@@ -146,7 +146,8 @@ std::int32_t PortAudioDevices::WinMain1() {
     DuplexPath::Format format = format_;
     // On JACK both sides run in the same process cycle, so the output needs
     // no margin against the capture side's timing.
-    const bool one_thread = on_jack(chosen_output_.pa_index) && on_jack(inputs_[static_cast<std::size_t>(input_index_)].pa_index);
+    const bool one_thread =
+        on_jack(chosen_output_.pa_index) && on_jack(inputs_[static_cast<std::size_t>(input_index_)].pa_index);
     format.prime_buffers = one_thread ? 1 : 2;
     path_.configure(format);
     const DuplexPath::Format f = path_.format();
@@ -182,16 +183,15 @@ bool PortAudioDevices::open_output_stream(const Device& device) {
     params.suggestedLatency = info->defaultLowOutputLatency;
     output_user_ = {&path_, params.channelCount};
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, nullptr, &params, f.rate, static_cast<unsigned long>(f.buffer_frames),
-                      paClipOff | paDitherOff,
-                      [](const void*, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                         PaStreamCallbackFlags, void* user) -> int {
-                          const auto* u = static_cast<const StreamUser*>(user);
-                          u->path->render_output(static_cast<float*>(out), u->device_channels,
-                                                 static_cast<int>(frames));
-                          return paContinue;
-                      },
-                      &output_user_) != paNoError)
+    if (Pa_OpenStream(
+            &stream, nullptr, &params, f.rate, static_cast<unsigned long>(f.buffer_frames), paClipOff | paDitherOff,
+            [](const void*, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
+               void* user) -> int {
+                const auto* u = static_cast<const StreamUser*>(user);
+                u->path->render_output(static_cast<float*>(out), u->device_channels, static_cast<int>(frames));
+                return paContinue;
+            },
+            &output_user_) != paNoError)
         return false;
     if (Pa_StartStream(stream) != paNoError) {
         Pa_CloseStream(stream);
@@ -234,8 +234,8 @@ std::int32_t PortAudioDevices::get_min_buf_size_waveIn(std::int32_t rate, std::i
 }
 
 std::int32_t PortAudioDevices::setup_and_start_wave_In(std::int32_t rate, std::int32_t channels,
-                                                        std::int32_t buffer_size, BlockEntry engine_callback,
-                                                        BlockEntry output) {
+                                                       std::int32_t buffer_size, BlockEntry engine_callback,
+                                                       BlockEntry output) {
     stop_and_close_wave_in();
     if (rate <= 0) return 0;
     const int frames = std::clamp(buffer_size, 1, DuplexPath::kMaxPieceFrames);
@@ -269,15 +269,15 @@ std::int32_t PortAudioDevices::setup_and_start_wave_In(std::int32_t rate, std::i
     input_user_ = {&path_, params.channelCount};
     path_.arm_capture();
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, &params, nullptr, rate, static_cast<unsigned long>(frames), paClipOff | paDitherOff,
-                      [](const void* in, void*, unsigned long n, const PaStreamCallbackTimeInfo*,
-                         PaStreamCallbackFlags, void* user) -> int {
-                          const auto* u = static_cast<const StreamUser*>(user);
-                          u->path->capture_block(static_cast<const float*>(in), u->device_channels,
-                                                 static_cast<int>(n));
-                          return paContinue;
-                      },
-                      &input_user_) != paNoError) {
+    if (Pa_OpenStream(
+            &stream, &params, nullptr, rate, static_cast<unsigned long>(frames), paClipOff | paDitherOff,
+            [](const void* in, void*, unsigned long n, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
+               void* user) -> int {
+                const auto* u = static_cast<const StreamUser*>(user);
+                u->path->capture_block(static_cast<const float*>(in), u->device_channels, static_cast<int>(n));
+                return paContinue;
+            },
+            &input_user_) != paNoError) {
         path_.disarm_capture();
         return 0;
     }

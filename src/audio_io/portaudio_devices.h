@@ -84,7 +84,7 @@ private:
 
     bool pa_ok_ = false;
     std::vector<Device> inputs_;
-    std::vector<Device> outputs_;   // the list as last handed out
+    std::vector<Device> outputs_;  // the list as last handed out
     bool ks_prefered_ = false;
     int input_index_ = 0;
     Device chosen_output_;
@@ -99,7 +99,7 @@ private:
     void* output_stream_ = nullptr;  // PaStream*
     StreamUser input_user_;
     StreamUser output_user_;
-    std::vector<float> demo_riff_;   // mono, [-1, 1), at demo_rate_
+    std::vector<float> demo_riff_;  // mono, [-1, 1), at demo_rate_
     int demo_rate_ = 0;
     std::unique_ptr<BuiltInClock> demo_input_;
     std::unique_ptr<BuiltInClock> meters_only_output_;

@@ -2,11 +2,16 @@
 // preset files, so rows are never reordered.
 #include <cstring>
 
+#include "effects/comptortion/comptortion.h"
+#include "effects/delay/delay.h"
 #include "effects/distortion1/distortion1.h"
 #include "effects/eq8/eq8.h"
+#include "effects/flanger/flanger.h"
 #include "effects/gain/gain.h"
 #include "effects/limiter/limiter.h"
+#include "effects/multitortion/multitortion.h"
 #include "effects/noise_gate/noise_gate.h"
+#include "effects/reverb/reverb.h"
 #include "effects/wah/wah.h"
 #include "engine/catalogue.h"
 
@@ -37,13 +42,13 @@ const Row kRows[] = {
     kEmpty,
     row<Tnoise_gate_form, &Tnoise_gate_form::noise_gate>("noise gate"),
     row<TEQ8_form, &TEQ8_form::EQ8_dsp>("EQ (8 bands) + Filters"),
-    pending("Distortion-Compresor"),
+    row<TCompTortion_form, &TCompTortion_form::CompTortion>("Distortion-Compresor"),
     row<Tlimiter_form, &Tlimiter_form::limiter>("Distortion (Simple)"),
-    pending("Distortorton Plus"),
+    row<TMultiTortion_form, &TMultiTortion_form::MultiTortion>("Distortorton Plus"),
     row<TDistortion1_form, &TDistortion1_form::distortion1>("Distortion (Soft/Hard)"),
-    pending("Reverberator"),
-    pending("Delay"),
-    pending("Flanger / Chorus"),
+    row<Treverb_form, &Treverb_form::rever>("Reverberator"),
+    row<TDelay_form, &TDelay_form::Delay>("Delay"),
+    row<Tflanger_form, &Tflanger_form::flanger>("Flanger / Chorus"),
     row<Twah_form, &Twah_form::wah>("wah"),
     pending("Playback wav file"),
     pending("Record wav"),

@@ -119,11 +119,11 @@ struct TransportTest : ::testing::Test {
 TEST_F(TransportTest, ControlsStartAsTheWindowShowsThem) {
     std::map<std::string, Control*> by_name;
     for (Control* c : t.controls()) by_name[c->name()] = c;
-    for (const char* name : {"BitBtn_Init", "BitBtn_Reset", "spSkinButton19", "spSkinButton20", "ComboBox_waveIn",
-                             "ComboBox_waveOut", "rgSampleRate", "cbStereo", "EditBufferSize", "ScrollBar_waveInGain",
-                             "ScrollBar_waveOutGain", "TrackBar_Latency_Porog", "Label_Latency_Porog",
-                             "ProgressBar_Latency", "ProgressBar_inlevel", "ProgressBar_outlevel", "ProgressBar_CPU",
-                             "Label_delay", "Timer1"})
+    for (const char* name :
+         {"BitBtn_Init", "BitBtn_Reset", "spSkinButton19", "spSkinButton20", "ComboBox_waveIn", "ComboBox_waveOut",
+          "rgSampleRate", "cbStereo", "EditBufferSize", "ScrollBar_waveInGain", "ScrollBar_waveOutGain",
+          "TrackBar_Latency_Porog", "Label_Latency_Porog", "ProgressBar_Latency", "ProgressBar_inlevel",
+          "ProgressBar_outlevel", "ProgressBar_CPU", "Label_delay", "Timer1"})
         EXPECT_EQ(by_name.count(name), 1u) << name;
     for (Control* c : t.controls()) {
         if (c->kind() == ControlKind::Timer) continue;
@@ -186,10 +186,17 @@ TEST_F(TransportTest, StartConfiguresOpensAndStartsCaptureThenOpensTheGate) {
     EXPECT_FALSE(choices_enabled());
     EXPECT_EQ(t.AudioRunning, 0);
     settle();
-    const std::vector<std::string> expected{
-        "setup_stereo(2)",     "setup_auto(1)",       "setup_delta_delta(150)",      "setup_freq_22_44(44100)",
-        "setup_latency(750)",  "setup_b_size(441)",   "setup_max_chorus_delay(0)",   "setup_bits_per_sample(16)",
-        "select_wdm_waveOut_device(1)", "WinMain1",   "setup_and_start_wave_In(44100,2,441)"};
+    const std::vector<std::string> expected{"setup_stereo(2)",
+                                            "setup_auto(1)",
+                                            "setup_delta_delta(150)",
+                                            "setup_freq_22_44(44100)",
+                                            "setup_latency(750)",
+                                            "setup_b_size(441)",
+                                            "setup_max_chorus_delay(0)",
+                                            "setup_bits_per_sample(16)",
+                                            "select_wdm_waveOut_device(1)",
+                                            "WinMain1",
+                                            "setup_and_start_wave_In(44100,2,441)"};
     EXPECT_EQ(devices.log, expected);
     EXPECT_EQ(t.AudioRunning, 1);
     EXPECT_TRUE(engine.chain_gate());
@@ -276,15 +283,50 @@ TEST_F(TransportTest, AFailedStartShowsItsMessageAndLeavesTheProgramStoppedAndRe
         std::vector<std::string> log_tail;
     };
     const Case cases[] = {
-        {"no device on the alternative path", 2, {}, true, 0, 1, "There is no standard wdm sound output device",
-         "Standard wdm sound output device not found", {"setup_ks_prefered", "get_wdm_wavout_device_list"}},
-        {"alternative device 0 refused", 2, {"system"}, false, 0, 1, "Can not select standard wdm output device.",
-         Transport::kFallbackOutput, {"select_wdm_waveOut_device(0)"}},
-        {"chosen device refused", 1, {"system"}, false, 0, 1, "Can not select wdm output device. Restart Zestrano!",
-         "Phones", {"select_wdm_waveOut_device(1)"}},
-        {"output does not open", 1, {"system"}, true, -1, 1, "Error: Can not open  Phones 1", "Phones",
+        {"no device on the alternative path",
+         2,
+         {},
+         true,
+         0,
+         1,
+         "There is no standard wdm sound output device",
+         "Standard wdm sound output device not found",
+         {"setup_ks_prefered", "get_wdm_wavout_device_list"}},
+        {"alternative device 0 refused",
+         2,
+         {"system"},
+         false,
+         0,
+         1,
+         "Can not select standard wdm output device.",
+         Transport::kFallbackOutput,
+         {"select_wdm_waveOut_device(0)"}},
+        {"chosen device refused",
+         1,
+         {"system"},
+         false,
+         0,
+         1,
+         "Can not select wdm output device. Restart Zestrano!",
+         "Phones",
+         {"select_wdm_waveOut_device(1)"}},
+        {"output does not open",
+         1,
+         {"system"},
+         true,
+         -1,
+         1,
+         "Error: Can not open  Phones 1",
+         "Phones",
          {"WinMain1", "CloseDSound"}},
-        {"capture does not start", 0, {"system"}, true, 0, 0, "Error: Can not open  Guitar 1", "Speakers",
+        {"capture does not start",
+         0,
+         {"system"},
+         true,
+         0,
+         0,
+         "Error: Can not open  Guitar 1",
+         "Speakers",
          {"setup_and_start_wave_In(48000,2,441)", "CloseDSound"}},
     };
     for (const Case& c : cases) {
@@ -339,8 +381,8 @@ TEST_F(TransportTest, MetersRoundTiesToEvenAndDropABufferOnlyAboveTheLimit) {
         float level;
         int meter;
     };
-    for (const Level& l : {Level{32000, 100}, Level{0, 0}, Level{320, 10}, Level{8000, 50}, Level{500, 12},
-                           Level{64000, 141}}) {
+    for (const Level& l :
+         {Level{32000, 100}, Level{0, 0}, Level{320, 10}, Level{8000, 50}, Level{500, 12}, Level{64000, 141}}) {
         devices.in_level = l.level;
         devices.out_level = l.level / 4;
         tr.Timer1.tick();
@@ -404,8 +446,8 @@ TEST_F(TransportTest, FirstShowingFillsTheListsAndRestoresTheSavedChoices) {
     EXPECT_EQ(t.ComboBox_waveIn.item_index(), 0);
     EXPECT_EQ(t.ComboBox_waveOut.items(), (std::vector<std::string>{"system", Transport::kFallbackOutput}));
     EXPECT_EQ(t.ComboBox_waveOut.item_index(), 0);
-    EXPECT_EQ(devices.log, (std::vector<std::string>{"setup_stereo(1)", "setup_ks_prefered",
-                                                      "get_wdm_wavout_device_list"}))
+    EXPECT_EQ(devices.log,
+              (std::vector<std::string>{"setup_stereo(1)", "setup_ks_prefered", "get_wdm_wavout_device_list"}))
         << "no device is selected until a choice changes";
 
     devices.log.clear();

@@ -81,15 +81,15 @@ TEST(BlockQueue, KeepsOrderAcrossTheRingEdgeAndRefusesWhatDoesNotFit) {
 TEST_F(PathFixture, ConvertsToThe16BitScaleAndBackWithChannelMapping) {
     struct Case {
         int device_in, channels, device_out;
-        std::vector<float> in;        // device frames
-        std::vector<float> engine;    // what the engine sees
-        std::vector<float> out;       // device frames after the engine negated them
+        std::vector<float> in;      // device frames
+        std::vector<float> engine;  // what the engine sees
+        std::vector<float> out;     // device frames after the engine negated them
     };
     const Case cases[] = {
         {2, 2, 2, {0.5f, -0.25f}, {16384.0f, -8192.0f}, {-0.5f, 0.25f}},
-        {1, 2, 2, {0.5f}, {16384.0f, 16384.0f}, {-0.5f, -0.5f}},          // a mono device feeds both sides
-        {2, 1, 2, {0.5f, -0.25f}, {16384.0f}, {-0.5f, -0.5f}},            // mono takes the first input, plays on both
-        {2, 2, 1, {0.5f, -0.25f}, {16384.0f, -8192.0f}, {-0.125f}},       // a mono output hears both sides
+        {1, 2, 2, {0.5f}, {16384.0f, 16384.0f}, {-0.5f, -0.5f}},     // a mono device feeds both sides
+        {2, 1, 2, {0.5f, -0.25f}, {16384.0f}, {-0.5f, -0.5f}},       // mono takes the first input, plays on both
+        {2, 2, 1, {0.5f, -0.25f}, {16384.0f, -8192.0f}, {-0.125f}},  // a mono output hears both sides
     };
     for (const Case& c : cases) {
         start(c.channels, 1);

@@ -160,7 +160,8 @@ TEST(LiveCli, BadOptionsGiveAMessageAndAFailingExit) {
         ASSERT_TRUE(status);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << c.message;
         EXPECT_NE(test::read_bytes(dir.file("err")).find(c.message), std::string::npos)
-            << c.message << "\n" << test::read_bytes(dir.file("err"));
+            << c.message << "\n"
+            << test::read_bytes(dir.file("err"));
     }
 }
 
@@ -170,7 +171,7 @@ namespace {
 
 constexpr const char* kServer = "zestrano_e2e";
 constexpr int kRate = 48000;
-constexpr int kSignalFrames = kRate;           // one second
+constexpr int kSignalFrames = kRate;  // one second
 constexpr int kRecordFrames = 3 * kRate;
 
 void quiet(const char*) {}
@@ -181,10 +182,10 @@ public:
     explicit JackServer(int period) {
         remove_stale_files();
         const std::string log = std::filesystem::temp_directory_path() / "zestrano_e2e_jackd.log";
-        server_.emplace(std::vector<std::string>{"/usr/bin/jackd", "-n", kServer, "--no-realtime", "-S", "-d", "dummy",
-                                                 "-r", std::to_string(kRate), "-p", std::to_string(period), "-C", "2",
-                                                 "-P", "2"},
-                        std::map<std::string, std::string>{}, log, log);
+        server_.emplace(
+            std::vector<std::string>{"/usr/bin/jackd", "-n", kServer, "--no-realtime", "-S", "-d", "dummy", "-r",
+                                     std::to_string(kRate), "-p", std::to_string(period), "-C", "2", "-P", "2"},
+            std::map<std::string, std::string>{}, log, log);
     }
     ~JackServer() {
         if (server_) {
@@ -198,8 +199,8 @@ public:
     jack_client_t* open_client(const char* name) {
         for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
             jack_status_t status;
-            jack_client_t* c =
-                jack_client_open(name, static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, kServer);
+            jack_client_t* c = jack_client_open(name, static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                &status, kServer);
             if (c) return c;
             std::this_thread::sleep_for(50ms);
         }
@@ -229,8 +230,8 @@ struct TestClient {
     std::vector<float> signal[2];
     std::vector<float> recorded[2];
     std::atomic<bool> armed{false};
-    std::atomic<jack_nframes_t> feed_start{0};      // frame time of the first fed frame
-    std::atomic<jack_nframes_t> record_start{0};    // frame time of recorded frame 0
+    std::atomic<jack_nframes_t> feed_start{0};    // frame time of the first fed frame
+    std::atomic<jack_nframes_t> record_start{0};  // frame time of recorded frame 0
     std::atomic<int> recorded_frames{0};
     int fed = -1;
 
@@ -343,7 +344,8 @@ TEST_P(LiveOnJack, OutputIsTheProcessedInputWithoutDropouts) {
     const std::vector<std::string> ins = ports_of(JackPortIsInput), outs = ports_of(JackPortIsOutput);
     ASSERT_EQ(ins.size(), 2u);
     ASSERT_EQ(outs.size(), 2u);
-    for (const auto& p : {ins[0], ins[1], outs[0], outs[1]}) jack_port_disconnect(tc.feed, jack_port_by_name(tc.feed, p.c_str()));
+    for (const auto& p : {ins[0], ins[1], outs[0], outs[1]})
+        jack_port_disconnect(tc.feed, jack_port_by_name(tc.feed, p.c_str()));
     ASSERT_EQ(jack_activate(tc.feed), 0);
     ASSERT_EQ(jack_activate(tc.rec), 0);
     ASSERT_EQ(jack_connect(tc.feed, "zt_feed:L", ins[0].c_str()), 0);
@@ -391,9 +393,10 @@ TEST_P(LiveOnJack, OutputIsTheProcessedInputWithoutDropouts) {
     EXPECT_EQ(wrong, 0) << "first differing frame " << first_wrong << " of " << kSignalFrames;
     const double ms = 1000.0 * static_cast<double>(latency) / kRate;
     RecordProperty("latency_frames", static_cast<int>(latency));
-    std::printf("JACK dummy, %d frames per period: round trip %ld frames (%.2f ms); floor of one buffer each way %d "
-                "frames (%.2f ms)\n",
-                period, latency, ms, 2 * period, 2000.0 * period / kRate);
+    std::printf(
+        "JACK dummy, %d frames per period: round trip %ld frames (%.2f ms); floor of one buffer each way %d "
+        "frames (%.2f ms)\n",
+        period, latency, ms, 2 * period, 2000.0 * period / kRate);
     EXPECT_LE(latency, 2 * period) << "more than one buffer each way";
 }
 

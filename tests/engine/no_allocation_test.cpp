@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/chain_editor.h"
+#include "common/program_folder.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_folder.h"
 #include "engine/catalogue.h"
 
 namespace {
@@ -28,6 +31,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 using namespace zestrano;
 
 TEST(NoAllocation, CallbackOverASixteenSlotChain) {
+    test::TempFolder home;  // effects keep their settings files here
+    set_program_folder(home.path());
+    test::RecordingDialogs dialogs;
     Engine engine;
     ChainEditor chain(engine);
     chain.FillSlotLists();

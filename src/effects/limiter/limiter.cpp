@@ -181,8 +181,14 @@ float Tlimiter_form::Rotalumis(float x) noexcept {
         i = static_cast<float>(std::pow(v - kKnee, kExponent) / kResistance + kKneeCurrent);
     else
         i = static_cast<float>(-(std::pow(-v - kKnee, kExponent) / kResistance + kKneeCurrent));
-    vc = limit_voltage(vc + static_cast<double>(i) * kDt / kC);
-    capacitor_voltage = vc;
+    const double charged = vc + static_cast<double>(i) * kDt / kC;
+    // One forward step per sample overshoots above about 2240 and the
+    // alternation grows; once a step would throw the capacitor past the
+    // +-50000 rails the circuit would hold a full-scale tone at half the
+    // sampling rate for ever, even in silence. Such a step charges the
+    // capacitor to the input instead, which ends the swing.
+    vc = std::fabs(charged) > kVoltageLimit ? static_cast<double>(x) : charged;
+    capacitor_voltage = limit_voltage(vc);
     return static_cast<float>(v);
 }
 

@@ -179,7 +179,8 @@ TEST(Limiter, SoftLimiterIsOneForwardStepPerSample) {
     // Reference outputs of the stated step (dt = 1/44100 s, C = 1e-7) for a
     // step input from rest: small steps decay, above about 2240 the first
     // step overshoots and changes sign, above about 3930 the alternation
-    // grows until the +-50000 limits hold it.
+    // grows; the step that would throw the capacitor past the rails charges
+    // it to the input instead, so the swing ends.
     struct Case {
         float input;
         std::vector<float> first;
@@ -187,7 +188,7 @@ TEST(Limiter, SoftLimiterIsOneForwardStepPerSample) {
     const Case cases[] = {
         {1000.0f, {1000.0f, 775.68585f, 700.36499f, 658.12268f}},
         {2300.0f, {2300.0f, -87.93107f, -87.73168f, -87.53275f}},
-        {4000.0f, {4000.0f, -4168.5991f, 4742.7227f, -6918.5562f, 18162.172f, -46000.0f, 50000.0f}},
+        {4000.0f, {4000.0f, -4168.5991f, 4742.7227f, -6918.5562f, 18162.172f, 0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         auto l = fresh();
@@ -199,6 +200,16 @@ TEST(Limiter, SoftLimiterIsOneForwardStepPerSample) {
         // The split and output filters keep their states in this mode.
         EXPECT_EQ(l->split_state, 0.0f);
         EXPECT_EQ(l->low_state, 0.0f);
+    }
+    // A hard stop from a loud note never leaves a tone running in silence.
+    {
+        auto l = fresh();
+        l->CheckBox_soft_limiter.set_checked(true);
+        auto loud = constant(64, 11000.0f);
+        l->limiter(64, 48000, 1, loud.data());
+        auto silence = constant(4800, 0.0f);
+        l->limiter(4800, 48000, 1, silence.data());
+        for (std::size_t i = 4700; i < silence.size(); ++i) ASSERT_LT(std::fabs(silence[i]), 1.0f) << i;
     }
     // Below the knee a constant input decays by 1 - dt / (100000 C) per sample.
     auto l = fresh();
