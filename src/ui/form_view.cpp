@@ -1,5 +1,6 @@
 #include "ui/form_view.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -59,11 +60,13 @@ std::function<void(FormView&)>& first_showing_hook() {
     return hook;
 }
 
-bool looks_like_scroll_bar(const Control& c) { return c.name().starts_with("ScrollBar"); }
+// "ScrollBar_Gain", "spSkinScrollBar17": scroll bars; "TrackBar_...": track bars.
+bool looks_like_scroll_bar(const Control& c) { return c.name().find("ScrollBar") != std::string::npos; }
 
-void sync_common(const Control& c, QWidget* w) {
+void sync_common(const Control& c, QWidget* w, QPoint offset) {
     const Bounds& b = c.bounds();
-    if (w->geometry() != QRect(b.left, b.top, b.width, b.height)) w->setGeometry(b.left, b.top, b.width, b.height);
+    const QRect place(b.left - offset.x(), b.top - offset.y(), b.width, b.height);
+    if (w->geometry() != place) w->setGeometry(place);
     w->setEnabled(c.enabled());
     w->setVisible(c.visible());
     const QString tip = c.show_hint() ? qstr(c.hint()) : QString();
@@ -106,7 +109,37 @@ FormView::FormView(Form& form, const std::set<std::string>& track_bars) : QWidge
     setWindowTitle(qstr(form.caption()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(form.client_width(), form.client_height());
-    for (Control* c : form.controls()) bind(*c, track_bars.contains(c->name()));
+    // Controls that a form keeps outside its client area (a developer's
+    // panel) are offered in a window of their own, from the context menu.
+    const QRect client(0, 0, form.client_width(), form.client_height());
+    QRect outside;
+    for (Control* c : form.controls()) {
+        const Bounds& b = c->bounds();
+        const QRect r(b.left, b.top, b.width, b.height);
+        if (!r.isEmpty() && !r.intersects(client)) outside |= r;
+    }
+    QPoint offset;
+    if (!outside.isEmpty()) {
+        constexpr int kMargin = 8;  // pixels around the moved controls
+        extra_ = new QWidget(this, Qt::Tool);
+        extra_->setObjectName(qstr(form.name() + "_more"));
+        extra_->setWindowTitle(qstr(form.caption()));
+        offset = outside.topLeft() - QPoint(kMargin, kMargin);
+        extra_->setFixedSize(outside.width() + 2 * kMargin, outside.height() + 2 * kMargin);
+        auto* more = new QAction("More controls...", this);
+        connect(more, &QAction::triggered, extra_, [this] {
+            extra_->show();
+            extra_->raise();
+        });
+        addAction(more);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    for (Control* c : form.controls()) {
+        const Bounds& b = c->bounds();
+        const QRect r(b.left, b.top, b.width, b.height);
+        const bool moved = extra_ && !r.isEmpty() && !r.intersects(client);
+        bind(*c, track_bars.contains(c->name()), moved ? extra_ : this, moved ? offset : QPoint());
+    }
     form_observer_ = form.observe([this](Form&, Form::Event event) { form_event(event); });
 }
 
@@ -147,7 +180,10 @@ void FormView::form_event(Form::Event event) {
             activateWindow();
             emit shown();
             break;
-        case Form::Event::Hidden: hide(); break;
+        case Form::Event::Hidden:
+            hide();
+            if (extra_) extra_->hide();
+            break;
         case Form::Event::CaptionChanged:
             if (form_) setWindowTitle(qstr(form_->caption()));
             break;
@@ -179,7 +215,7 @@ void FormView::closeEvent(QCloseEvent* event) {
     form_->Close();
 }
 
-void FormView::bind(Control& control, bool track_bar) {
+void FormView::bind(Control& control, bool track_bar, QWidget* host, QPoint offset) {
     QObject* object = nullptr;
     std::function<void()> sync;
 
@@ -188,8 +224,8 @@ void FormView::bind(Control& control, bool track_bar) {
             auto& s = static_cast<Slider&>(control);
             const auto orientation = s.orientation() == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal;
             QAbstractSlider* w = looks_like_scroll_bar(s) && !track_bar
-                                     ? static_cast<QAbstractSlider*>(new QScrollBar(orientation, this))
-                                     : new QSlider(orientation, this);
+                                     ? static_cast<QAbstractSlider*>(new QScrollBar(orientation, host))
+                                     : new QSlider(orientation, host);
             // Vertical bars have their minimum at the top, as the windows were
             // designed; the arrow keys move a horizontal bar the way they point.
             if (orientation == Qt::Vertical && qobject_cast<QSlider*>(w)) {
@@ -206,7 +242,7 @@ void FormView::bind(Control& control, bool track_bar) {
         }
         case ControlKind::CheckBox: {
             auto& c = static_cast<CheckBox&>(control);
-            auto* w = new QCheckBox(this);
+            auto* w = new QCheckBox(host);
             // clicked() comes from the user only; the model runs the handler.
             connect(w, &QCheckBox::clicked, w, [&c](bool checked) { c.set_checked(checked); });
             sync = [&c, w] {
@@ -219,7 +255,7 @@ void FormView::bind(Control& control, bool track_bar) {
         }
         case ControlKind::List: {
             auto& l = static_cast<ListBox&>(control);
-            auto* w = new QComboBox(this);
+            auto* w = new QComboBox(host);
             w->setMaxVisibleItems(20);
             connect(w, &QComboBox::activated, w, [&l](int i) { l.set_item_index(i); });
             sync = [&l, w] { sync_list(l, w); };
@@ -228,7 +264,7 @@ void FormView::bind(Control& control, bool track_bar) {
         }
         case ControlKind::RadioGroup: {
             auto& r = static_cast<RadioGroup&>(control);
-            auto* box = new QGroupBox(this);
+            auto* box = new QGroupBox(host);
             auto* grid = new QGridLayout(box);
             grid->setContentsMargins(6, 2, 6, 2);
             grid->setSpacing(2);
@@ -249,7 +285,7 @@ void FormView::bind(Control& control, bool track_bar) {
         }
         case ControlKind::Button: {
             auto& b = static_cast<Button&>(control);
-            auto* w = new QPushButton(this);
+            auto* w = new QPushButton(host);
             w->setAutoDefault(false);
             connect(w, &QPushButton::clicked, w, [&b] { b.click(); });
             sync = [&b, w] { w->setText(qstr(b.caption())); };
@@ -258,7 +294,7 @@ void FormView::bind(Control& control, bool track_bar) {
         }
         case ControlKind::UpDown: {
             auto& u = static_cast<UpDown&>(control);
-            auto* w = new QWidget(this);
+            auto* w = new QWidget(host);
             auto* row = new QHBoxLayout(w);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(1);
@@ -279,14 +315,14 @@ void FormView::bind(Control& control, bool track_bar) {
         }
         case ControlKind::Label: {
             auto& l = static_cast<Label&>(control);
-            auto* w = new QLabel(this);
+            auto* w = new QLabel(host);
             sync = [&l, w] { w->setText(qstr(l.caption())); };
             object = w;
             break;
         }
         case ControlKind::Edit: {
             auto& e = static_cast<Edit&>(control);
-            auto* w = new QLineEdit(this);
+            auto* w = new QLineEdit(host);
             w->setContextMenuPolicy(Qt::NoContextMenu);
             w->installEventFilter(new EditKeys(e, w));
             sync = [&e, w] {
@@ -297,7 +333,7 @@ void FormView::bind(Control& control, bool track_bar) {
         }
         case ControlKind::Meter: {
             auto& m = static_cast<Meter&>(control);
-            auto* w = new LedMeter(this);
+            auto* w = new LedMeter(host);
             sync = [&m, w] {
                 w->set_scale(m.min(), m.max(), m.second(), m.third(), m.leds());
                 w->set_value(m.value());
@@ -307,7 +343,7 @@ void FormView::bind(Control& control, bool track_bar) {
         }
         case ControlKind::Timer: {
             auto& t = static_cast<Timer&>(control);
-            auto* timer = new QTimer(this);
+            auto* timer = new QTimer(host);
             timer->setInterval(t.interval_ms());
             connect(timer, &QTimer::timeout, timer, [&t] { t.tick(); });
             sync = [&t, timer] {
@@ -322,8 +358,8 @@ void FormView::bind(Control& control, bool track_bar) {
     object->setObjectName(qstr(control.name()));
 
     auto* w = qobject_cast<QWidget*>(object);
-    auto full_sync = [&control, w, sync] {
-        if (w) sync_common(control, w);
+    auto full_sync = [&control, w, sync, offset] {
+        if (w) sync_common(control, w, offset);
         sync();
     };
     full_sync();

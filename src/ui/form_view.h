@@ -17,7 +17,7 @@ namespace zestrano::ui {
 class FormView : public QWidget {
     Q_OBJECT
 public:
-    // Sliders are scroll bars when their name says so ("ScrollBar..."), else
+    // Sliders are scroll bars when their name says so ("...ScrollBar..."), else
     // track bars; `track_bars` names scroll bars that are track bars all the same.
     explicit FormView(Form& form, const std::set<std::string>& track_bars = {});
     ~FormView() override;
@@ -31,6 +31,10 @@ public:
     W* widget_as(std::string_view control_name) const {
         return qobject_cast<W*>(widget(control_name));
     }
+
+    // The window that holds the controls the form places outside its client
+    // area (opened from the context menu), or nullptr when there are none.
+    QWidget* extra_controls() const { return extra_; }
 
     // Editor windows live exactly as long as their effect object.
     void set_delete_with_form(bool on) { delete_with_form_ = on; }
@@ -54,7 +58,7 @@ private:
         QObject* object;  // the widget, or the QTimer of a timer
         int observer;
     };
-    void bind(Control& control, bool track_bar);
+    void bind(Control& control, bool track_bar, QWidget* host, QPoint offset);
     void forget_form();
     void centre_on_screen();
 
@@ -62,6 +66,7 @@ private:
     int form_observer_ = 0;
     bool delete_with_form_ = false;
     bool placed_ = false;
+    QWidget* extra_ = nullptr;  // controls placed outside the client area
     std::vector<Binding> bindings_;
 };
 

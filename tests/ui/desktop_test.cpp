@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -423,6 +424,11 @@ TEST_F(Desktop, EveryEffectOfTheCatalogueGetsItsWindow) {
         }
         QTest::qWait(window->findChild<QWidget*>("WebBrowser1") ? 1500 : 50);  // a page paints late
         test::screenshot(window, "editor_" + std::to_string(row) + "_" + effect->name());
+        if (QWidget* more = window->extra_controls()) {
+            window->actions().front()->trigger();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(more));
+            test::screenshot(more, "editor_" + std::to_string(row) + "_" + effect->name() + "_more");
+        }
         ++windows;
     }
     EXPECT_GE(windows, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,6 +37,8 @@ struct Sample : Form {
     Edit Digits{"Digits", "256"};
     Meter Level{"Level", 0, 100, 75, 90};
     Timer Tick{"Tick", 10};
+    Label Far{"Far", "outside"};  // beyond the client area, as a developer's panel
+    Slider ScrollBar_Far{"ScrollBar_Far", 0, 10, 5};
 
     int slider_changes = 0, box_clicks = 0, list_changes = 0, list_clicks = 0, radio_clicks = 0, go_clicks = 0,
         ups = 0, downs = 0, ticks = 0, closes = 0;
@@ -52,6 +55,8 @@ struct Sample : Form {
         place(Digits, 10, 190, 60, 20);
         place(Level, 80, 190, 200, 10);
         own(Tick);
+        place(Far, 400, 300, 80, 16);
+        place(ScrollBar_Far, 400, 320, 120, 18);
         ScrollBar_A.on_change = [this] { ++slider_changes; };
         Box.on_click = [this] { ++box_clicks; };
         List.on_change = [this] { ++list_changes; };
@@ -176,6 +181,25 @@ TEST_F(Binder, UserInputRunsTheHandlersOnceAndTheModelDrivesTheWidgets) {
     ASSERT_TRUE(test::wait_for([&] { return form->ticks >= 3; }, 2000));
     form->Tick.set_enabled(false);
     EXPECT_FALSE(find<QTimer>("Tick")->isActive());
+}
+
+TEST_F(Binder, ControlsOutsideTheClientAreaAreOfferedInAWindowOfTheirOwn) {
+    QWidget* extra = view->extra_controls();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(find<QLabel>("Far")->parentWidget(), extra);
+    EXPECT_EQ(find<QLabel>("Far")->geometry(), QRect(8, 8, 80, 16));
+    EXPECT_EQ(find<QScrollBar>("ScrollBar_Far")->geometry(), QRect(8, 28, 120, 18));
+    EXPECT_EQ(extra->size(), QSize(120 + 16, 38 + 16));
+    EXPECT_EQ(find<QPushButton>("Go")->parentWidget(), view.get());
+
+    form->Show();
+    ASSERT_EQ(view->actions().size(), 1);
+    view->actions()[0]->trigger();
+    EXPECT_TRUE(extra->isVisible());
+    form->ScrollBar_Far.set_position(8);
+    EXPECT_EQ(find<QScrollBar>("ScrollBar_Far")->value(), 8);
+    form->Close();
+    EXPECT_FALSE(extra->isVisible());
 }
 
 TEST_F(Binder, HintsShowOnlyWhileHintDisplayIsOn) {
