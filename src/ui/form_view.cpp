@@ -195,9 +195,7 @@ void FormView::form_event(Form::Event event) {
     }
 }
 
-void FormView::set_first_showing_hook(std::function<void(FormView&)> hook) {
-    first_showing_hook() = std::move(hook);
-}
+void FormView::set_first_showing_hook(std::function<void(FormView&)> hook) { first_showing_hook() = std::move(hook); }
 
 void FormView::centre_on_screen() {
     if (QScreen* s = screen()) {

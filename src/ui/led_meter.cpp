@@ -67,8 +67,8 @@ void LedMeter::paintEvent(QPaintEvent*) {
         const double a = 1 + pitch * i;
         const double size = std::max(1.0, pitch - 1);
         // Horizontal meters fill from the left, vertical ones from the bottom.
-        const QRectF led = horizontal ? QRectF(a, 1, size, height() - 2)
-                                      : QRectF(1, height() - 1 - a - size, width() - 2, size);
+        const QRectF led =
+            horizontal ? QRectF(a, 1, size, height() - 2) : QRectF(1, height() - 1 - a - size, width() - 2, size);
         p.fillRect(led, colour);
     }
 }

@@ -62,7 +62,8 @@ MainWindowView::MainWindowView(TForm1& form)
     QPointer<MainWindowView> guard(this);
     form.transport().wake = [guard] {
         QMetaObject::invokeMethod(
-            qApp, [guard] {
+            qApp,
+            [guard] {
                 if (guard && guard->form()) guard->model_.transport().pump();
             },
             Qt::QueuedConnection);

@@ -21,8 +21,8 @@ namespace zestrano::ui {
 class FormView;
 
 struct WebPage {
-    Bounds area;                                           // the view's place in the window
-    std::function<std::string()> address;                  // file path, '?', then the page's statements
+    Bounds area;                           // the view's place in the window
+    std::function<std::string()> address;  // file path, '?', then the page's statements
     std::function<void(const std::string&)> title_changed;
 };
 

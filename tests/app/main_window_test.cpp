@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "app/main_window.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
-#include "app/main_window.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
 #include "effects/gain/gain.h"

@@ -7,14 +7,14 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
-#include <QSlider>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -195,9 +195,7 @@ TEST_F(Desktop, StartAndStopOnTheBuiltInDevicesMoveTheMetersAndNeverFreezeTheWin
     QElapsedTimer since_last;
     qint64 longest_gap = 0;
     QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest_gap = std::max(longest_gap, since_last.restart());
-    });
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest_gap = std::max(longest_gap, since_last.restart()); });
     since_last.start();
     heartbeat.start(10);
 
@@ -330,7 +328,7 @@ TEST_F(Desktop, FunctionKeysReachTheMainWindowFromAnyOfItsControls) {
     QTest::keyClick(find<QPushButton>("spSkinButton17"), Qt::Key_F12);
     QTest::keyClick(box(1), Qt::Key_A);
     test::choose(list(2), kRowGain);
-    QTest::keyClick(window_of(2), Qt::Key_F3);  // another window's key is its own
+    QTest::keyClick(window_of(2), Qt::Key_F3);            // another window's key is its own
     EXPECT_EQ(form->keys, (std::vector<int>{116, 123}));  // F5 and F12 as virtual-key codes
 }
 

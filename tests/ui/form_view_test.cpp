@@ -1,3 +1,5 @@
+#include "ui/form_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,7 +18,6 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ui/form_view.h"
 #include "ui/led_meter.h"
 #include "ui/ui_support.h"
 
@@ -40,8 +41,8 @@ struct Sample : Form {
     Label Far{"Far", "outside"};  // beyond the client area, as a developer's panel
     Slider ScrollBar_Far{"ScrollBar_Far", 0, 10, 5};
 
-    int slider_changes = 0, box_clicks = 0, list_changes = 0, list_clicks = 0, radio_clicks = 0, go_clicks = 0,
-        ups = 0, downs = 0, ticks = 0, closes = 0;
+    int slider_changes = 0, box_clicks = 0, list_changes = 0, list_clicks = 0, radio_clicks = 0, go_clicks = 0, ups = 0,
+        downs = 0, ticks = 0, closes = 0;
 
     Sample() : Form("TSample", "Sample window", 320, 260) {
         place(ScrollBar_A, 10, 10, 200, 17);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ui/led_meter.h"
+
+#include <gtest/gtest.h>
 
 using zestrano::ui::Led;
 using zestrano::ui::led_states;
@@ -28,14 +28,12 @@ TEST(LedMeter, LitLedsAndTheirColours) {
         Lit lit;
     };
     const Case cases[] = {
-        {0, 100, 75, 90, 0, {0, 0, 0}},
-        {0, 100, 75, 90, 50, {15, 0, 0}},
-        {0, 100, 75, 90, 80, {23, 1, 0}},   // LED 23 starts at 76.7
-        {0, 100, 75, 90, 100, {23, 4, 3}},  // 90 is where LED 27 starts
-        {0, 100, 75, 90, 250, {23, 4, 3}},  // above the maximum: full
-        {0, 100, 75, 90, -5, {0, 0, 0}},
-        {0, 50, 7, 35, 50, {5, 16, 9}},     // latency: aqua from 7, red from 35
-        {0, 50, 7, 45, 50, {5, 22, 3}},     // the red part follows the limit
+        {0, 100, 75, 90, 0, {0, 0, 0}},    {0, 100, 75, 90, 50, {15, 0, 0}},
+        {0, 100, 75, 90, 80, {23, 1, 0}},                                   // LED 23 starts at 76.7
+        {0, 100, 75, 90, 100, {23, 4, 3}},                                  // 90 is where LED 27 starts
+        {0, 100, 75, 90, 250, {23, 4, 3}},                                  // above the maximum: full
+        {0, 100, 75, 90, -5, {0, 0, 0}},   {0, 50, 7, 35, 50, {5, 16, 9}},  // latency: aqua from 7, red from 35
+        {0, 50, 7, 45, 50, {5, 22, 3}},                                     // the red part follows the limit
         {0, 50, 7, 35, 20, {5, 7, 0}},
     };
     for (const Case& c : cases) {

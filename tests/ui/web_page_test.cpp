@@ -2,10 +2,10 @@
 
 #include <QPushButton>
 #include <QTest>
-#include <cmath>
-#include <filesystem>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "app/main_window.h"
@@ -42,9 +42,10 @@ QVariant ask_page(QWebEngineView* view, const QString& script) {
 
 // Where a user clicks to put a page slider `fraction` of the way along.
 QPoint point_on_slider(QWebEngineView* view, const char* id, double fraction) {
-    const QVariant box = ask_page(view, QString("(function () { var r = document.getElementById('%1')"
-                                                ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(); })()")
-                                            .arg(id));
+    const QVariant box =
+        ask_page(view, QString("(function () { var r = document.getElementById('%1')"
+                               ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(); })()")
+                           .arg(id));
     const QStringList r = box.toString().split(',');
     if (r.size() != 4) return {};
     return QPoint(static_cast<int>(r[0].toDouble() + fraction * r[2].toDouble()),
@@ -57,13 +58,14 @@ TEST(WebPage, AddressStatementsSetTheSlidersAndAMoveIsReportedAsATitle) {
     PageWindow form;
     ui::FormView window(form);
     const std::string page = test::bin_folder() + "/html/limiter1.htm";
-    auto* view = new ui::WebPageView(
-        window, {{0, 0, 350, 350},
-                 [&] {
-                     return page + "?elm12.setPos(0,37,1);elm32.setPos(0,50,1);elm33.setPos(0,0,1);"
-                                   "elm34.setPos(0,100,1);elm35.setPos(0,250,1);document.body.id='ran';";
-                 },
-                 [&](const std::string& title) { form.titles.push_back(title); }});
+    auto* view =
+        new ui::WebPageView(window, {{0, 0, 350, 350},
+                                     [&] {
+                                         return page +
+                                                "?elm12.setPos(0,37,1);elm32.setPos(0,50,1);elm33.setPos(0,0,1);"
+                                                "elm34.setPos(0,100,1);elm35.setPos(0,250,1);document.body.id='ran';";
+                                     },
+                                     [&](const std::string& title) { form.titles.push_back(title); }});
     EXPECT_EQ(view->view(), nullptr);  // no web engine before the first showing
 
     form.Show();
@@ -73,8 +75,9 @@ TEST(WebPage, AddressStatementsSetTheSlidersAndAMoveIsReportedAsATitle) {
     ASSERT_TRUE(test::wait_for([&] { return loaded; }, 20000));
 
     const QVariant positions = ask_page(
-        view->view(), "['s12','s32','s33','s34','s35'].map(function (id) { return document.getElementById(id).value; }).join()");
-    EXPECT_EQ(positions.toString(), "37,50,0,100,100");  // 250 is held at the end
+        view->view(),
+        "['s12','s32','s33','s34','s35'].map(function (id) { return document.getElementById(id).value; }).join()");
+    EXPECT_EQ(positions.toString(), "37,50,0,100,100");                    // 250 is held at the end
     EXPECT_EQ(ask_page(view->view(), "document.body.id").toString(), "");  // statements are parsed, never run
 
     // A user's click three quarters along the first slider.
@@ -102,7 +105,7 @@ TEST(WebPage, TheDistortionPageSetsTheThresholdOfItsEffect) {
     auto* limiter = dynamic_cast<Tlimiter_form*>(form.chain().instance(2));
     ASSERT_NE(limiter, nullptr);
     limiter->WebBrowser1TitleChange("porog =37");  // a position the page must show at its first showing
-    EXPECT_FLOAT_EQ(limiter->threshold, 225.0f);  // 37 * sqrt(37) = 225.06
+    EXPECT_FLOAT_EQ(limiter->threshold, 225.0f);   // 37 * sqrt(37) = 225.06
     ui::FormView* editor = window.editors().window_of(limiter);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->findChild<QWebEngineView*>(), nullptr);  // no web engine before the first showing
