@@ -8,5 +8,8 @@ namespace zestrano::cli {
 void add_render_command(CLI::App& app, int& exit_code);
 void add_demo_riff_command(CLI::App& app, int& exit_code);
 void add_preset_command(CLI::App& app, int& exit_code);
+void add_devices_command(CLI::App& app, int& exit_code);
+void add_live_command(CLI::App& app, int& exit_code);
+void add_demo_backing_command(CLI::App& app, int& exit_code);
 
 }  // namespace zestrano::cli

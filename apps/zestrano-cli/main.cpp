@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
     zestrano::cli::add_render_command(app, exit_code);
     zestrano::cli::add_demo_riff_command(app, exit_code);
     zestrano::cli::add_preset_command(app, exit_code);
+    zestrano::cli::add_devices_command(app, exit_code);
+    zestrano::cli::add_live_command(app, exit_code);
+    zestrano::cli::add_demo_backing_command(app, exit_code);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -11,6 +11,8 @@
 #include "effects/limiter/limiter.h"
 #include "effects/multitortion/multitortion.h"
 #include "effects/noise_gate/noise_gate.h"
+#include "effects/read_wav/read_wav.h"
+#include "effects/record_wav/record_wav.h"
 #include "effects/reverb/reverb.h"
 #include "effects/wah/wah.h"
 #include "engine/catalogue.h"
@@ -50,8 +52,9 @@ const Row kRows[] = {
     row<TDelay_form, &TDelay_form::Delay>("Delay"),
     row<Tflanger_form, &Tflanger_form::flanger>("Flanger / Chorus"),
     row<Twah_form, &Twah_form::wah>("wah"),
-    pending("Playback wav file"),
-    pending("Record wav"),
+    {"Playback wav file", &process_entry<TReadWav, &TReadWav::Read_wav_file>, &create_entry<TReadWav>,
+     &empty_parameter_entry},
+    row<TRecord_wav_form, &TRecord_wav_form::Record_wav>("Record wav"),
     row<Tgain_form, &Tgain_form::gain>("Gain"),
 };
 
