@@ -1,16 +1,19 @@
-// Every factory preset: its text form builds back to the same bytes, and the
-// demo riff rendered through it stays finite and within full scale.
+// Every factory preset: its text form builds back to the same bytes, the demo
+// riff rendered through it stays finite and within full scale, and each
+// function key finds one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "app/chain_editor.h"
 #include "common/demo_riff.h"
 #include "common/folder_search.h"
 #include "common/program_folder.h"
+#include "presets/preset_list.h"
 #include "presets/preset_text.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
@@ -18,16 +21,32 @@
 using namespace zestrano;
 
 namespace {
+
+const std::string kPresetFolder = test::bin_folder() + "/PRESETS";
+
 std::vector<std::string> factory_presets() {
     std::vector<std::string> paths;
-    for (const auto& name : search_folder(test::bin_folder() + "/PRESETS", "*.pre"))
-        paths.push_back(test::bin_folder() + "/PRESETS/" + name);
+    for (const auto& name : search_folder(kPresetFolder, "*.pre")) paths.push_back(kPresetFolder + "/" + name);
     return paths;
 }
+
+// A fresh program folder, so effects that read or write settings files
+// (MTEQ.ini, playback.ini) start from their defaults and leave build/bin
+// alone; the backing loop comes along when the build made it.
+class FactoryPresets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string backing = test::bin_folder() + "/demo1.wav";
+        if (std::filesystem::exists(backing)) std::filesystem::copy_file(backing, home.file("demo1.wav"));
+        set_program_folder(home.path());
+    }
+    test::TempFolder home;
+    test::RecordingDialogs dialogs;
+};
+
 }  // namespace
 
-TEST(FactoryPresets, DumpThenBuildReproducesEveryFile) {
-    set_program_folder(test::bin_folder());
+TEST_F(FactoryPresets, DumpThenBuildReproducesEveryFile) {
     const auto presets = factory_presets();
     ASSERT_FALSE(presets.empty());
     for (const auto& path : presets) {
@@ -41,19 +60,17 @@ TEST(FactoryPresets, DumpThenBuildReproducesEveryFile) {
     }
 }
 
-TEST(FactoryPresets, DemoRiffStaysFiniteAndWithinFullScale) {
-    set_program_folder(test::bin_folder());
-    test::RecordingDialogs dialogs;
+TEST_F(FactoryPresets, DemoRiffStaysFiniteAndWithinFullScale) {
     const std::vector<float> riff = synthesize_demo_riff();
     for (const auto& path : factory_presets()) {
-        Engine engine;
-        ChainEditor chain(engine);
-        chain.FillSlotLists();
-        chain.RebuildChain();
-        PresetStore store(chain);
-        store.LoadPreset(path);
-        ASSERT_EQ(store.CurrentPresetPath(), path);
         for (int channels : {1, 2}) {
+            Engine engine;
+            ChainEditor chain(engine);
+            chain.FillSlotLists();
+            chain.RebuildChain();
+            PresetStore store(chain);
+            store.LoadPreset(path);
+            ASSERT_EQ(store.CurrentPresetPath(), path);
             float peak = 0.0f;
             bool finite = true;
             std::vector<float> block(2 * 256);
@@ -67,9 +84,17 @@ TEST(FactoryPresets, DemoRiffStaysFiniteAndWithinFullScale) {
                 }
             }
             EXPECT_TRUE(finite) << path << " channels " << channels;
+            EXPECT_GT(peak, 0.0f) << path << " channels " << channels;
             EXPECT_LE(peak, 32768.0f) << path << " channels " << channels;
         }
     }
+}
+
+TEST_F(FactoryPresets, EveryFunctionKeyFindsOneAndF9HoldsTheStartDefault) {
+    std::set<int> keys;
+    for (const auto& name : search_folder(kPresetFolder, "*.pre")) keys.insert(PresetList::key_for_file(name));
+    for (int key = 1; key <= 12; ++key) EXPECT_TRUE(keys.count(key)) << "no preset for F" << key;
+    EXPECT_TRUE(std::filesystem::exists(kPresetFolder + "/F9 - High Gain Distortion Noise Gate.pre"));
 }
 
 TEST(PresetText, BadTextGetsALineNumberedMessage) {
