@@ -1,12 +1,16 @@
 #include "presets/preset_text.h"
 
 #include <cinttypes>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include "common/dialogs.h"
+#include "common/program_folder.h"
 #include "engine/catalogue.h"
 
 namespace zestrano {
@@ -14,6 +18,43 @@ namespace zestrano {
 namespace {
 
 constexpr int kSlots = 16;
+
+// Effects read and write settings files of their own in the program's folder
+// when instances come and go (and may report a missing backing track). The
+// text form must not depend on, nor change, those files: both directions run
+// against a fresh empty folder, with messages kept quiet.
+class IsolatedProgramFolder {
+public:
+    IsolatedProgramFolder() : saved_folder_(program_folder()), saved_dialogs_(&dialogs()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zestrano-preset-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            folder_ = pattern;
+            set_program_folder(folder_);
+        }
+        set_dialogs(&quiet_);
+    }
+    ~IsolatedProgramFolder() {
+        set_dialogs(saved_dialogs_);
+        set_program_folder(saved_folder_);
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    IsolatedProgramFolder(const IsolatedProgramFolder&) = delete;
+    IsolatedProgramFolder& operator=(const IsolatedProgramFolder&) = delete;
+
+private:
+    struct Quiet : Dialogs {
+        void show_error(const std::string&) override {}
+        void show_information(const std::string&) override {}
+        void show_warning(const std::string&) override {}
+        std::optional<std::string> ask_open_file(const FileDialogRequest&) override { return std::nullopt; }
+        std::optional<std::string> ask_save_file(const FileDialogRequest&) override { return std::nullopt; }
+        void open_address(const std::string&) override {}
+    } quiet_;
+    std::string saved_folder_;
+    Dialogs* saved_dialogs_;
+    std::string folder_;
+};
 
 struct InstanceDeleter {
     void operator()(EffectCell* cell) const { destroy_effect(cell); }
@@ -101,6 +142,7 @@ std::string hex_word(std::int32_t v) {
 }  // namespace
 
 std::string dump_preset(const PresetRecord& record) {
+    const IsolatedProgramFolder isolated;
     std::ostringstream out;
     out << "version " << record.version() << "\n";
     ParameterRecord simulated;  // the save buffer, zeroed once for all slots
@@ -146,6 +188,7 @@ std::string dump_preset(const PresetRecord& record) {
 }
 
 PresetBuildResult build_preset(const std::string& text) {
+    const IsolatedProgramFolder isolated;
     PresetBuildResult result;
     PresetRecord& record = result.record;
     record.set_version(PresetRecord::kVersion);
@@ -184,8 +227,15 @@ PresetBuildResult build_preset(const std::string& text) {
     };
     while (std::getline(in, line)) {
         ++line_number;
-        if (const auto hash = line.find('#'); hash != std::string::npos && line.find('"') == std::string::npos)
-            line.erase(hash);
+        // '#' starts a comment, except inside a quoted name or text.
+        bool quoted = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') quoted = !quoted;
+            if (line[i] == '#' && !quoted) {
+                line.erase(i);
+                break;
+            }
+        }
         const auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos) continue;
         const auto last = line.find_last_not_of(" \t\r");

@@ -10,7 +10,9 @@
 // Each slot lists the controls that must be set, in the window's order, to
 // reach its settings from a fresh instance, then raw record words wherever
 // the effect stores values that its controls do not give. Building a file
-// from a dump reproduces the 16 slots' bytes exactly.
+// from a dump reproduces the 16 slots' bytes exactly. '#' starts a comment.
+// Both directions run against a fresh, empty program folder, so the settings
+// files that some effects keep there neither change nor colour the result.
 #include <string>
 
 #include "presets/preset_file.h"

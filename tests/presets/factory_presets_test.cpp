@@ -139,3 +139,18 @@ TEST(PresetText, RawWordsCarryValuesTheControlsDoNotGive) {
         for (int w = 0; w < ParameterRecord::kPresetWords; ++w)
             ASSERT_EQ(built.record.word(slot, w), record.word(slot, w)) << slot << "/" << w;
 }
+
+TEST(PresetText, CommentsMayHoldQuotesAndTheProgramFolderStaysUntouched) {
+    test::TempFolder home;
+    set_program_folder(home.path());
+    const PresetBuildResult built = build_preset(
+        "# \"Gain\" alone, quoted in a comment\nversion 303\nslot 1 \"Gain\" On  # the only slot\n"
+        "  ScrollBar_Gain_Mono 60 # a bit louder\nslot 2 \"Distortorton Plus\" Off\n");
+    ASSERT_EQ(built.error, "");
+    EXPECT_EQ(built.record.row(0), kRowGain);
+    EXPECT_EQ(built.record.word(0, 6), 60);
+    const std::string text = dump_preset(built.record);
+    EXPECT_NE(text.find("slot 2 \"Distortorton Plus\" Off"), std::string::npos);
+    EXPECT_EQ(program_folder(), home.path());
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));  // no MTEQ.ini, no playback.ini
+}
