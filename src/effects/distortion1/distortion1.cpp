@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/cpu_dispatch.h"
 #include "common/gain_law.h"
 
 namespace zestrano {
@@ -18,7 +19,7 @@ constexpr double kInvPi = 0.318309886183871;
 // fused multiply-add keeps the chain one operation shorter; std::fma rounds
 // the same with or without the instruction, so every machine gets the same
 // values, and the clone for processors with it inlines the instruction.
-__attribute__((target_clones("fma", "default"))) void smooth_in_place(float* buffer, std::int32_t count, double c,
+ZESTRANO_FMA_CLONES void smooth_in_place(float* buffer, std::int32_t count, double c,
                                                                       float& state) noexcept {
     const double rest = 1.0 - c;
     float s = state;
@@ -31,7 +32,7 @@ __attribute__((target_clones("fma", "default"))) void smooth_in_place(float* buf
 
 // Stereo: drive, then split both channels in one pass so their two chains
 // overlap. Left bands go to [0, n), right bands to [n, 2n).
-__attribute__((target_clones("fma", "default"))) void drive_and_split_pair(float* x, std::int32_t n, float drive,
+ZESTRANO_FMA_CLONES void drive_and_split_pair(float* x, std::int32_t n, float drive,
                                                                            double cl, double cr, float& sl, float& sr,
                                                                            float* low, float* high) noexcept {
     const double rest_l = 1.0 - cl, rest_r = 1.0 - cr;

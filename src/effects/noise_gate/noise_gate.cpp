@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "common/cpu_dispatch.h"
 #include "common/gain_law.h"
 
 namespace zestrano {
@@ -34,7 +35,7 @@ struct GateSettings {
 // values, and the clone for processors with it inlines the instruction.
 // The input and output gains ride along: v * gain_in on the way in,
 // * gain_out on the way out, as separate passes would give.
-__attribute__((target_clones("fma", "default"))) void gate_pass(GateState& s, const GateSettings& k, float* samples,
+ZESTRANO_FMA_CLONES void gate_pass(GateState& s, const GateSettings& k, float* samples,
                                                                 std::int32_t count, float gain_in,
                                                                 float gain_out) noexcept {
     std::int32_t above = s.above, below = s.below;
