@@ -95,6 +95,10 @@ std::string skin_style_sheet(const Skin& skin) {
     css << "QLineEdit { background-color: " << edit << "; color: " << edit_text << "; }\n";
     css << "QMenu { background-color: " << menu << "; color: " << menu_text << "; }\nQMenu::item:selected { background-color: "
         << button << "; color: " << button_text << "; }\n";
+    // The help menu's entries are tool buttons: menu rows, not buttons.
+    css << "QMenu QToolButton { background: transparent; border: none; border-image: none; color: " << menu_text
+        << "; padding: 3px 8px; }\nQMenu QToolButton:hover { background-color: " << button << "; color: "
+        << button_text << "; }\n";
     return css.str();
 }
 
