@@ -54,6 +54,9 @@ void TForm1::FormCreate() {
     preset_list_.QuickLoadQuiet = 0;
     skins_.StartUp();
     preset_list_.FillAtCreation();
+    // The list shows its first row until something is chosen, as the skins
+    // list does; showing it loads nothing and refreshes nothing.
+    preset_list_.ComboBox_PRESETS.set_text(PresetList::kRefreshRow);
 }
 
 void TForm1::FormShow() {

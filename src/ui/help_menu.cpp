@@ -89,28 +89,35 @@ QIcon menu_icon(const std::string& name) {
         p.setBrush(QColor(120, 80, 40));
         p.drawRect(QRectF(7, 10.5, 2.5, 4));
     } else if (name == "mic") {
-        p.setPen(QPen(ink, 1));
-        p.setBrush(QColor(170, 175, 185));
-        p.drawRoundedRect(QRectF(5.5, 1, 5, 9), 2.5, 2.5);
+        const QColor metal(215, 220, 228);
+        p.setPen(QPen(metal.darker(170), 1));
+        p.setBrush(metal);
+        p.drawRoundedRect(QRectF(5.5, 0.5, 5, 9), 2.5, 2.5);
+        p.setPen(QPen(metal.darker(150), 0.8));
+        for (double y = 3; y <= 7; y += 2) p.drawLine(QPointF(6.5, y), QPointF(9.5, y));
+        p.setPen(QPen(metal, 1.2));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(3.5, 4, 9, 8), 180 * 16, 180 * 16);
         p.drawLine(QPointF(8, 12), QPointF(8, 14.5));
         p.drawLine(QPointF(5, 14.5), QPointF(11, 14.5));
     } else if (name == "amp") {
-        p.setPen(QPen(ink, 1));
-        p.setBrush(QColor(50, 50, 56));
-        p.drawRoundedRect(QRectF(1, 2.5, 14, 11), 1.5, 1.5);
-        p.setBrush(QColor(200, 170, 110));
-        p.drawRect(QRectF(2.5, 4, 11, 2));
-        p.setPen(QPen(QColor(120, 120, 130), 0.8));
-        for (int y = 8; y <= 12; y += 2) p.drawLine(QPointF(3, y), QPointF(13, y));
+        const QColor cloth(225, 195, 140);
+        p.setPen(QPen(cloth, 1));
+        p.setBrush(QColor(55, 40, 30));
+        p.drawRoundedRect(QRectF(0.5, 2.5, 15, 11), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(240, 240, 240));
+        for (double x : {3.0, 6.0, 9.0}) p.drawEllipse(QPointF(x, 5), 1, 1);
+        p.setPen(QPen(cloth, 0.9));
+        for (int y = 8; y <= 12; y += 2) p.drawLine(QPointF(2.5, y), QPointF(13.5, y));
     } else if (name == "preset") {
-        p.setPen(QPen(ink, 1));
+        p.setPen(QPen(QColor(120, 120, 130), 1));
         p.setBrush(QColor(250, 250, 250));
         p.drawPolygon(QPolygonF({QPointF(2.5, 0.5), QPointF(10, 0.5), QPointF(13.5, 4), QPointF(13.5, 15.5),
                                  QPointF(2.5, 15.5)}));
-        p.setPen(QPen(QColor(40, 110, 210), 1.2));
-        for (int y = 6; y <= 13; y += 2) p.drawLine(QPointF(5, y), QPointF(11, y));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(40, 110, 210), 1));
+        for (int y : {6, 9, 12}) p.drawLine(5, y, 11, y);
     } else if (name == "pedal") {
         p.setPen(QPen(ink, 1));
         p.setBrush(QColor(230, 120, 30));

@@ -498,6 +498,7 @@ TEST_F(Desktop, ChoosingAPresetFromTheListShowsTheMessageRowOneOpensTheSite) {
     start();
     QComboBox* presets = presets_list();
     ASSERT_EQ(presets->count(), 3);
+    EXPECT_EQ(presets->currentText(), "PRESETS (Click to refresh list)");
     EXPECT_EQ(presets->itemText(0), "PRESETS (Click to refresh list)");
     EXPECT_EQ(presets->itemText(1), "Download From Internet 2000 presets");
 
