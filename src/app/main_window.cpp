@@ -13,7 +13,8 @@ namespace zestrano {
 namespace {
 std::array<Control*, ChainEditor::kSlots> on_off_boxes(ChainEditor& chain) {
     std::array<Control*, ChainEditor::kSlots> boxes{};
-    for (int n = 1; n <= ChainEditor::kSlots; ++n) boxes[static_cast<std::size_t>(n - 1)] = &chain.slot(n).spSkinCheckRadioBox;
+    for (int n = 1; n <= ChainEditor::kSlots; ++n)
+        boxes[static_cast<std::size_t>(n - 1)] = &chain.slot(n).spSkinCheckRadioBox;
     return boxes;
 }
 }  // namespace

@@ -96,7 +96,8 @@ std::string skin_style_sheet(const Skin& skin) {
     css << "QPushButton:disabled { color: #808080; }\n";
     // Small arrow buttons (the slot moves) keep their whole face for the arrow.
     css << "QToolButton { padding: 0px; }\n";
-    if (const std::string up = url(skin, "arrow_up"); !up.empty()) css << "QToolButton::up-arrow { image: " << up << "; }\n";
+    if (const std::string up = url(skin, "arrow_up"); !up.empty())
+        css << "QToolButton::up-arrow { image: " << up << "; }\n";
     const std::string down = url(skin, "arrow_down");
     if (!down.empty()) css << "QToolButton::down-arrow { image: " << down << "; }\n";
     const std::string groove = url(skin, "slider_groove");
@@ -121,23 +122,26 @@ std::string skin_style_sheet(const Skin& skin) {
         << "QScrollBar::sub-line:horizontal { width: 14px; subcontrol-position: left; }\n"
         << "QScrollBar::add-line:vertical { height: 14px; subcontrol-position: bottom; }\n"
         << "QScrollBar::sub-line:vertical { height: 14px; subcontrol-position: top; }\n";
-    const std::pair<const char*, const char*> arrows[] = {
-        {"left-arrow", "arrow_left"}, {"right-arrow", "arrow_right"}, {"up-arrow", "arrow_up"}, {"down-arrow", "arrow_down"}};
+    const std::pair<const char*, const char*> arrows[] = {{"left-arrow", "arrow_left"},
+                                                          {"right-arrow", "arrow_right"},
+                                                          {"up-arrow", "arrow_up"},
+                                                          {"down-arrow", "arrow_down"}};
     for (const auto& [part, role] : arrows)
-        if (const std::string a = url(skin, role); !a.empty()) css << "QScrollBar::" << part << " { image: " << a << "; }\n";
+        if (const std::string a = url(skin, role); !a.empty())
+            css << "QScrollBar::" << part << " { image: " << a << "; }\n";
     css << "QComboBox { background-color: " << list << "; color: " << list_text << "; border: 1px solid "
-        << button_border << "; }\nQComboBox QAbstractItemView { background-color: " << list << "; color: "
-        << list_text << "; }\n";
+        << button_border << "; }\nQComboBox QAbstractItemView { background-color: " << list << "; color: " << list_text
+        << "; }\n";
     if (!down.empty())
         css << "QComboBox::drop-down { border: none; width: 16px; }\nQComboBox::down-arrow { image: " << down
             << "; }\n";
     css << "QLineEdit { background-color: " << edit << "; color: " << edit_text << "; }\n";
-    css << "QMenu { background-color: " << menu << "; color: " << menu_text << "; border: 1px solid " << button_border << "; }\nQMenu::item:selected { background-color: "
-        << button << "; color: " << button_text << "; }\n";
+    css << "QMenu { background-color: " << menu << "; color: " << menu_text << "; border: 1px solid " << button_border
+        << "; }\nQMenu::item:selected { background-color: " << button << "; color: " << button_text << "; }\n";
     // The help menu's entries are tool buttons: menu rows, not buttons.
     css << "QMenu QToolButton { background: transparent; border: none; border-image: none; color: " << menu_text
-        << "; padding: 3px 8px; }\nQMenu QToolButton:hover { background-color: " << button << "; color: "
-        << button_text << "; }\n";
+        << "; padding: 3px 8px; }\nQMenu QToolButton:hover { background-color: " << button << "; color: " << button_text
+        << "; }\n";
     return css.str();
 }
 

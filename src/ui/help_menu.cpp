@@ -113,8 +113,8 @@ QIcon menu_icon(const std::string& name) {
     } else if (name == "preset") {
         p.setPen(QPen(QColor(120, 120, 130), 1));
         p.setBrush(QColor(250, 250, 250));
-        p.drawPolygon(QPolygonF({QPointF(2.5, 0.5), QPointF(10, 0.5), QPointF(13.5, 4), QPointF(13.5, 15.5),
-                                 QPointF(2.5, 15.5)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(2.5, 0.5), QPointF(10, 0.5), QPointF(13.5, 4), QPointF(13.5, 15.5), QPointF(2.5, 15.5)}));
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor(40, 110, 210), 1));
         for (int y : {6, 9, 12}) p.drawLine(5, y, 11, y);

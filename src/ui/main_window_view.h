@@ -15,7 +15,7 @@ class QLabel;
 namespace zestrano {
 class TForm1;
 struct Skin;
-}
+}  // namespace zestrano
 
 namespace zestrano::ui {
 

@@ -1,10 +1,10 @@
 #include "ui/skinning.h"
 
 #include <QLinearGradient>
-#include <QPainterPath>
-#include <cmath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
+#include <cmath>
 
 #include "skins/style_sheet.h"
 #include "ui/led_meter.h"

@@ -120,8 +120,8 @@ TEST_F(MainWindow, TheWindowDescription) {
         EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.left + b.width <= 587 && b.top + b.height <= 572) << name;
         for (std::size_t j = i + 1; j < placed.size(); ++j) {
             const Bounds& o = placed[j].second;
-            const bool apart = b.left + b.width <= o.left || o.left + o.width <= b.left ||
-                               b.top + b.height <= o.top || o.top + o.height <= b.top;
+            const bool apart = b.left + b.width <= o.left || o.left + o.width <= b.left || b.top + b.height <= o.top ||
+                               o.top + o.height <= b.top;
             EXPECT_TRUE(apart) << name << " overlaps " << placed[j].first;
         }
     }
@@ -143,9 +143,9 @@ TEST_F(MainWindow, CreationLoadsTheSkinAndFillsBothListsAndTheLinksOpenTheirAddr
     form->spSkinLinkLabel4.set_caption("https://example.org/banner");
     form->Image1Click();
     for (int entry : {0, 1, 12, 13}) form->HelpMenuClick(entry);
-    EXPECT_EQ(dialogs.addresses, (std::vector<std::string>{product_web_site(), "https://example.org/banner",
-                                                           help_menu_links()[0].address,
-                                                           help_menu_links()[11].address}));
+    EXPECT_EQ(dialogs.addresses,
+              (std::vector<std::string>{product_web_site(), "https://example.org/banner", help_menu_links()[0].address,
+                                        help_menu_links()[11].address}));
     EXPECT_TRUE(dialogs.informations.empty());
 }
 
