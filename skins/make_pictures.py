@@ -35,6 +35,34 @@ def noise(x, y):
     return ((n >> 16) & 0xFF) / 255.0
 
 
+# 5 x 7 block letters for the banner.
+GLYPHS = {
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    " ": ["00000"] * 7,
+}
+
+
+def lettering(words, left, top, scale):
+    """The pixels lit by `words` drawn at (left, top), each font pixel scale x scale."""
+    lit = set()
+    for i, ch in enumerate(words):
+        for gy, row in enumerate(GLYPHS[ch]):
+            for gx, bit in enumerate(row):
+                if bit == "1":
+                    for dy in range(scale):
+                        for dx in range(scale):
+                            lit.add((left + (i * 6 + gx) * scale + dx, top + gy * scale + dy))
+    return lit
+
+
 def skin(folder, top, bottom, accent, text):
     f = Path(folder)
     # Brushed-metal background for windows.
@@ -66,15 +94,72 @@ def skin(folder, top, bottom, accent, text):
     # Groove for sliders and track bars.
     png(f / "slider_groove.png", 64, 6,
         lambda x, y: mix(mix(bottom, (0, 0, 0), 0.6), mix(top, (0, 0, 0), 0.2), y / 5) + (255,))
-    # Banner at the bottom of the main window.
+    # Banner at the bottom of the main window: the name in block letters and a string's swell.
+    lit = lettering("ZESTRANO 3", 16, 16, 4)
+
     def banner(x, y):
         t = x / 467
         c = mix(accent, bottom, t)
-        wave = 30 + 14 * math.sin(x / 18.0) * math.exp(-((x - 234) / 160.0) ** 2)
-        if abs(y - wave) < 1.2:
+        wave = 30 + 14 * math.sin(x / 18.0) * math.exp(-((x - 370) / 70.0) ** 2)
+        if x > 262 and abs(y - wave) < 1.2:
             c = mix(c, text, 0.9)
+        if (x, y) in lit:
+            c = mix(text, (255, 255, 255), 0.3)
+        elif (x - 2, y - 2) in lit:
+            c = mix(c, (0, 0, 0), 0.45)
         return c + (255,)
     png(f / "banner.png", 468, 60, banner)
+    # Check boxes and radio buttons, 13 x 13: a sunken well, lit with the accent when on.
+    well = mix(bottom, (0, 0, 0), 0.35)
+    rim = mix(accent, (0, 0, 0), 0.2)
+
+    def check(on):
+        ticks = {(3, 6), (4, 7), (5, 8), (6, 7), (7, 6), (8, 5), (9, 4)}
+
+        def px(x, y):
+            if x in (0, 12) or y in (0, 12):
+                return rim + (255,)
+            if on and ((x, y) in ticks or (x, y - 1) in ticks):
+                return mix(text, (255, 255, 255), 0.5) + (255,)
+            if on:
+                return mix(mix(accent, (255, 255, 255), 0.25), accent, y / 12) + (255,)
+            return mix(well, mix(bottom, (255, 255, 255), 0.08), y / 12) + (255,)
+        return px
+    png(f / "check_on.png", 13, 13, check(True))
+    png(f / "check_off.png", 13, 13, check(False))
+
+    def radio(on):
+        def px(x, y):
+            d = math.hypot(x - 6, y - 6)
+            if d > 6.4:
+                return (0, 0, 0, 0)
+            if d > 5.3:
+                return rim + (255,)
+            if on and d < 3.2:
+                return mix(mix(accent, (255, 255, 255), 0.45), accent, d / 3.2) + (255,)
+            return well + (255,)
+        return px
+    png(f / "radio_on.png", 13, 13, radio(True))
+    png(f / "radio_off.png", 13, 13, radio(False))
+
+    # Arrows for the drop-down lists and the slot move buttons, 9 x 6.
+    def arrow(up):
+        def px(x, y):
+            row = 5 - y if up else y
+            inside = abs(x - 4) <= 4 - row * 0.8
+            return (text + (255,)) if inside else (0, 0, 0, 0)
+        return px
+    png(f / "arrow_up.png", 9, 6, arrow(True))
+    png(f / "arrow_down.png", 9, 6, arrow(False))
+
+    def side_arrow(left):
+        def px(x, y):
+            column = 5 - x if left else x
+            inside = abs(y - 4) <= 4 - column * 0.8
+            return (text + (255,)) if inside else (0, 0, 0, 0)
+        return px
+    png(f / "arrow_left.png", 6, 9, side_arrow(True))
+    png(f / "arrow_right.png", 6, 9, side_arrow(False))
 
 
 skin("vizezir", (62, 66, 74), (24, 26, 30), (214, 122, 34), (240, 236, 228))

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <array>
 #include <filesystem>
 
 #include "audio_io/portaudio_devices.h"
@@ -9,10 +10,20 @@
 
 namespace zestrano {
 
+namespace {
+std::array<Control*, ChainEditor::kSlots> on_off_boxes(ChainEditor& chain) {
+    std::array<Control*, ChainEditor::kSlots> boxes{};
+    for (int n = 1; n <= ChainEditor::kSlots; ++n)
+        boxes[static_cast<std::size_t>(n - 1)] = &chain.slot(n).spSkinCheckRadioBox;
+    return boxes;
+}
+}  // namespace
+
 TForm1::TForm1(std::unique_ptr<AudioDevices> devices)
     : Form("TForm1", kCaption, kClientWidth, kClientHeight),
       devices_(devices ? std::move(devices) : std::make_unique<PortAudioDevices>()),
-      transport_(engine_, *devices_) {
+      transport_(engine_, *devices_),
+      skins_(on_off_boxes(chain_), spSkinButton17) {
     for (Control* c : transport_.controls()) own(*c);
     for (int n = 1; n <= ChainEditor::kSlots; ++n) {
         auto& s = chain_.slot(n);
@@ -23,6 +34,13 @@ TForm1::TForm1(std::unique_ptr<AudioDevices> devices)
     }
     place(spSkinButton17, 8, 412, 150, 25);
     place(spSkinButton18, 176, 412, 150, 25);
+    // Below the slot rows and the transport column: the two lists, the help
+    // menu's button, then the banner (kImage1) at the bottom.
+    place(preset_list_.ComboBox_PRESETS, 8, 446, 318, 22);
+    place(skins_.ComboBox_SKINS, 340, 446, 240, 22);
+    place(spSkinMenuButton1, 8, 474, 318, 24);
+    place(spSkinLinkLabel4, 340, 478, 240, 16);
+    spSkinLinkLabel4.set_visible(false);
 
     spSkinButton17.on_click = [this] { spSkinButton17Click(); };
     spSkinButton18.on_click = [this] { spSkinButton18Click(); };
@@ -33,8 +51,13 @@ TForm1::TForm1(std::unique_ptr<AudioDevices> devices)
 TForm1::~TForm1() { transport_.closing(); }
 
 void TForm1::FormCreate() {
-    // The current skin is loaded and the preset list filled here once those
-    // modules exist; the chain and the devices wait for the first showing.
+    // The chain and the devices wait for the first showing.
+    preset_list_.QuickLoadQuiet = 0;
+    skins_.StartUp();
+    preset_list_.FillAtCreation();
+    // The list shows its first row until something is chosen, as the skins
+    // list does; showing it loads nothing and refreshes nothing.
+    preset_list_.ComboBox_PRESETS.set_text(PresetList::kRefreshRow);
 }
 
 void TForm1::FormShow() {
@@ -128,6 +151,14 @@ void TForm1::spSkinButton18Click() {
     spSkinButton18.set_enabled(true);
 }
 
-void TForm1::FormKeyUp(int key) { (void)key; }
+void TForm1::FormKeyUp(int key) { preset_list_.FormKeyUp(key); }
+
+void TForm1::Image1Click() { dialogs().open_address(spSkinLinkLabel4.caption()); }
+
+void TForm1::HelpMenuClick(int entry) {
+    const auto links = help_menu_links();
+    if (entry < 1 || entry > static_cast<int>(links.size())) return;
+    dialogs().open_address(links[static_cast<std::size_t>(entry - 1)].address);
+}
 
 }  // namespace zestrano

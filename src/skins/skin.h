@@ -2,7 +2,8 @@
 // A skin as loaded from temp/skin.ini. Our skin.ini:
 //   [VERSION]      skinname=<name>
 //   [PICTURES]     <role>=<file in the skin folder>   (background, button, button_down,
-//                  slider_groove, slider_handle, check_on, check_off, banner, ...)
+//                  slider_groove, slider_handle, check_on, check_off, radio_on,
+//                  radio_off, arrow_up, arrow_down, arrow_left, arrow_right, banner)
 //   [FORMINFO]     window_color, text_color, font_family, font_size
 //   [SKINOBJECTS]  <control kind>_color / _text_color / _border_color
 //                  (button, slider, trackbar, checkbox, list, label, edit, menu)

@@ -54,7 +54,10 @@ std::string staging_name(const fs::path& folder) {
 
 std::string unpack_skin_archive(const std::string& archive_path, const std::string& folder) {
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(archive_path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    // No consistency check of local against central headers: common zip
+    // writers (libarchive among them) differ there harmlessly, and every
+    // entry's data is still checked by its CRC while it is read.
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(archive_path.c_str(), ZIP_RDONLY, &error));
     if (!archive) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <utility>
 
 namespace zestrano {
 
@@ -71,6 +72,21 @@ std::string skin_style_sheet(const Skin& skin) {
     css << "QLabel, QCheckBox, QRadioButton, QGroupBox { background: transparent; }\n";
     css << "QLabel { color: " << label << "; }\n";
     css << "QCheckBox, QRadioButton { color: " << checkbox << "; }\n";
+    // Indicators: the skin's pictures, else a well in the list colour lit with the button colour.
+    for (const char* kind : {"QCheckBox", "QRadioButton"}) {
+        const bool check = std::string(kind) == "QCheckBox";
+        const std::string on = url(skin, check ? "check_on" : "radio_on");
+        const std::string off = url(skin, check ? "check_off" : "radio_off");
+        css << kind << "::indicator { width: 13px; height: 13px; }\n";
+        if (!on.empty() && !off.empty()) {
+            css << kind << "::indicator:checked { image: " << on << "; }\n"
+                << kind << "::indicator:unchecked { image: " << off << "; }\n";
+        } else {
+            css << kind << "::indicator { border: 1px solid " << button_border << "; background: " << list
+                << "; border-radius: " << (check ? 2 : 7) << "px; }\n"
+                << kind << "::indicator:checked { background: " << button << "; }\n";
+        }
+    }
     css << "QPushButton, QToolButton { color: " << button_text << "; background-color: " << button
         << "; border: 1px solid " << button_border << "; border-radius: 3px; padding: 1px 6px;";
     if (const std::string b = url(skin, "button"); !b.empty()) css << " border-image: " << b << " 4 4 4 4 stretch;";
@@ -78,6 +94,12 @@ std::string skin_style_sheet(const Skin& skin) {
     if (const std::string b = url(skin, "button_down"); !b.empty())
         css << "QPushButton:pressed, QToolButton:pressed { border-image: " << b << " 4 4 4 4 stretch; }\n";
     css << "QPushButton:disabled { color: #808080; }\n";
+    // Small arrow buttons (the slot moves) keep their whole face for the arrow.
+    css << "QToolButton { padding: 0px; }\n";
+    if (const std::string up = url(skin, "arrow_up"); !up.empty())
+        css << "QToolButton::up-arrow { image: " << up << "; }\n";
+    const std::string down = url(skin, "arrow_down");
+    if (!down.empty()) css << "QToolButton::down-arrow { image: " << down << "; }\n";
     const std::string groove = url(skin, "slider_groove");
     const std::string handle = url(skin, "slider_handle");
     css << "QSlider::groove:horizontal { height: 6px; background: " << trackbar << ";";
@@ -87,14 +109,39 @@ std::string skin_style_sheet(const Skin& skin) {
         << ";";
     if (!handle.empty()) css << " image: " << handle << ";";
     css << " }\n";
-    css << "QScrollBar { background: " << list << "; }\nQScrollBar::handle { background: " << slider
-        << "; min-width: 12px; min-height: 12px; }\n";
+    // Scroll bars: a well between two arrow buttons, the thumb in the slider colour.
+    const std::string well = colour(skin, "SKINOBJECTS", "scrollbar_color", edit);
+    css << "QScrollBar { background: " << well << "; border: 1px solid " << button_border << "; }\n"
+        << "QScrollBar:horizontal { margin: 0px 15px; }\nQScrollBar:vertical { margin: 15px 0px; }\n"
+        << "QScrollBar::handle { background: " << slider << "; border: 1px solid " << button_border
+        << "; border-radius: 3px; min-width: 12px; min-height: 12px; }\n"
+        << "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n"
+        << "QScrollBar::add-line, QScrollBar::sub-line { background: " << button << "; border: 1px solid "
+        << button_border << "; subcontrol-origin: margin; }\n"
+        << "QScrollBar::add-line:horizontal { width: 14px; subcontrol-position: right; }\n"
+        << "QScrollBar::sub-line:horizontal { width: 14px; subcontrol-position: left; }\n"
+        << "QScrollBar::add-line:vertical { height: 14px; subcontrol-position: bottom; }\n"
+        << "QScrollBar::sub-line:vertical { height: 14px; subcontrol-position: top; }\n";
+    const std::pair<const char*, const char*> arrows[] = {{"left-arrow", "arrow_left"},
+                                                          {"right-arrow", "arrow_right"},
+                                                          {"up-arrow", "arrow_up"},
+                                                          {"down-arrow", "arrow_down"}};
+    for (const auto& [part, role] : arrows)
+        if (const std::string a = url(skin, role); !a.empty())
+            css << "QScrollBar::" << part << " { image: " << a << "; }\n";
     css << "QComboBox { background-color: " << list << "; color: " << list_text << "; border: 1px solid "
-        << button_border << "; }\nQComboBox QAbstractItemView { background-color: " << list << "; color: "
-        << list_text << "; }\n";
+        << button_border << "; }\nQComboBox QAbstractItemView { background-color: " << list << "; color: " << list_text
+        << "; }\n";
+    if (!down.empty())
+        css << "QComboBox::drop-down { border: none; width: 16px; }\nQComboBox::down-arrow { image: " << down
+            << "; }\n";
     css << "QLineEdit { background-color: " << edit << "; color: " << edit_text << "; }\n";
-    css << "QMenu { background-color: " << menu << "; color: " << menu_text << "; }\nQMenu::item:selected { background-color: "
-        << button << "; color: " << button_text << "; }\n";
+    css << "QMenu { background-color: " << menu << "; color: " << menu_text << "; border: 1px solid " << button_border
+        << "; }\nQMenu::item:selected { background-color: " << button << "; color: " << button_text << "; }\n";
+    // The help menu's entries are tool buttons: menu rows, not buttons.
+    css << "QMenu QToolButton { background: transparent; border: none; border-image: none; color: " << menu_text
+        << "; padding: 3px 8px; }\nQMenu QToolButton:hover { background-color: " << button << "; color: " << button_text
+        << "; }\n";
     return css.str();
 }
 

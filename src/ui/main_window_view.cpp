@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
 #include "app/main_window.h"
+#include "skins/skin_list.h"
+#include "ui/help_menu.h"
+#include "ui/skinning.h"
 
 namespace zestrano::ui {
 
@@ -56,6 +60,35 @@ MainWindowView::MainWindowView(TForm1& form)
 
     form.chain().move_pointer = [](int dy) { QCursor::setPos(QCursor::pos() + QPoint(0, dy)); };
 
+    // The help menu drops down below its button; an entry opens its address.
+    auto* menu = new HelpMenu(
+        [this](int entry) {
+            if (this->form()) model_.HelpMenuClick(entry);
+        },
+        this);
+    help_menu_ = menu;
+    if (auto* button = widget_as<QPushButton>(form.spSkinMenuButton1.name())) {
+        button->setIcon(menu_icon("help"));
+        connect(button, &QPushButton::clicked, menu,
+                [menu, button] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+    }
+
+    banner_ = new QLabel(this);
+    banner_->setObjectName("Image1");
+    const Bounds& b = TForm1::kImage1;
+    banner_->setGeometry(b.left, b.top, b.width, b.height);
+    banner_->setCursor(Qt::PointingHandCursor);
+    banner_->installEventFilter(this);
+
+    // The skin loaded while the model was created, then every later one.
+    skin_loaded(form.skins().current());
+    form.skins().on_skin_loaded = [this](const Skin& skin) {
+        if (this->form()) skin_loaded(skin);
+    };
+    FormView::set_first_showing_hook([this](FormView& window) {
+        if (&window != this) apply_skin(window, SkinList::load_current());
+    });
+
     // START and STOP finish on the window thread as soon as their device
     // steps are done; the worker only posts. The guard drops a late post that
     // arrives after this window is gone.
@@ -71,7 +104,16 @@ MainWindowView::MainWindowView(TForm1& form)
 }
 
 MainWindowView::~MainWindowView() {
-    if (form()) model_.chain().move_pointer = nullptr;
+    FormView::set_first_showing_hook(nullptr);
+    if (form()) {
+        model_.chain().move_pointer = nullptr;
+        model_.skins().on_skin_loaded = nullptr;
+    }
+}
+
+void MainWindowView::skin_loaded(const Skin& skin) {
+    apply_skin(*this, skin);
+    banner_->setPixmap(banner_picture(skin));
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
@@ -81,6 +123,11 @@ bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonRelease && form()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == banner_) {
+            if (mouse->button() == Qt::LeftButton && banner_->rect().contains(mouse->position().toPoint()))
+                model_.Image1Click();
+            return true;
+        }
         auto* tune = qobject_cast<QWidget*>(watched);
         if (mouse->button() == Qt::RightButton && tune && tune->rect().contains(mouse->position().toPoint())) {
             const std::string name = tune->objectName().toStdString();

@@ -3,14 +3,19 @@
 // what only a real window has: right-clicks on the Tune buttons, the mouse
 // pointer following a moved slot, the mouse over the latency limit, function
 // keys from any focused control, START and STOP finishing as soon as their
-// devices are done, and the editor windows of the slots' effects.
+// devices are done, the editor windows of the slots' effects, the skin (this
+// window follows every change; an editor window takes the current skin at its
+// first showing and keeps it), the help menu and the banner.
 // The model must outlive the view.
 #include "ui/editor_windows.h"
 #include "ui/form_view.h"
 
+class QLabel;
+
 namespace zestrano {
 class TForm1;
-}
+struct Skin;
+}  // namespace zestrano
 
 namespace zestrano::ui {
 
@@ -33,11 +38,14 @@ protected:
 
 private:
     class FunctionKeys;
+    void skin_loaded(const Skin& skin);
 
     TForm1& model_;
     EditorWindows editors_;
     FunctionKeys* function_keys_;
     QWidget* latency_limit_ = nullptr;  // the latency limit's track bar
+    QWidget* help_menu_ = nullptr;      // spSkinPopupMenu1
+    QLabel* banner_ = nullptr;          // Image1
 };
 
 }  // namespace zestrano::ui

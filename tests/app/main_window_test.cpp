@@ -10,6 +10,7 @@
 
 #include "common/ini_file.h"
 #include "common/program_folder.h"
+#include "common/web_links.h"
 #include "effects/gain/gain.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
@@ -107,6 +108,45 @@ TEST_F(MainWindow, TheWindowDescription) {
         EXPECT_FALSE(tune.show_hint());
     }
     EXPECT_EQ(form->chain().table().count, 16);
+    EXPECT_EQ(form->spSkinMenuButton1.caption(), " HELP, Presets, Skins and FAQ  ");
+    EXPECT_FALSE(form->spSkinLinkLabel4.visible());
+
+    // Every visible control and the banner lie inside the client area, none over another.
+    std::vector<std::pair<std::string, Bounds>> placed{{"Image1", TForm1::kImage1}};
+    for (const Control* c : form->controls())
+        if (c->visible() && c->bounds().width > 0) placed.emplace_back(c->name(), c->bounds());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const auto& [name, b] = placed[i];
+        EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.left + b.width <= 587 && b.top + b.height <= 572) << name;
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const Bounds& o = placed[j].second;
+            const bool apart = b.left + b.width <= o.left || o.left + o.width <= b.left || b.top + b.height <= o.top ||
+                               o.top + o.height <= b.top;
+            EXPECT_TRUE(apart) << name << " overlaps " << placed[j].first;
+        }
+    }
+}
+
+TEST_F(MainWindow, CreationLoadsTheSkinAndFillsBothListsAndTheLinksOpenTheirAddresses) {
+    gain_preset("PRESETS/F4 - Funk.pre", 55);
+    form = std::make_unique<TForm1>();  // created, not shown yet
+    EXPECT_EQ(form->preset_list().ComboBox_PRESETS.items(),
+              (std::vector<std::string>{"PRESETS (Click to refresh list)", "Download From Internet 2000 presets",
+                                        "F4 - Funk.pre"}));
+    EXPECT_EQ(form->preset_list().ComboBox_PRESETS.text(), "PRESETS (Click to refresh list)");
+    EXPECT_EQ(form->chain().instance(1), nullptr);  // showing the first row loaded nothing
+    EXPECT_EQ(form->skins().ComboBox_SKINS.items(),
+              (std::vector<std::string>{"SKINS", "Download from Internet"}));  // no SKINS folder here
+    EXPECT_FALSE(form->skins().current().usable);
+
+    form->Image1Click();
+    form->spSkinLinkLabel4.set_caption("https://example.org/banner");
+    form->Image1Click();
+    for (int entry : {0, 1, 12, 13}) form->HelpMenuClick(entry);
+    EXPECT_EQ(dialogs.addresses,
+              (std::vector<std::string>{product_web_site(), "https://example.org/banner", help_menu_links()[0].address,
+                                        help_menu_links()[11].address}));
+    EXPECT_TRUE(dialogs.informations.empty());
 }
 
 TEST_F(MainWindow, TheDefaultPresetFollowsThePathSetting) {

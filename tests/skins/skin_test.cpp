@@ -183,3 +183,18 @@ TEST_F(Skins, StyleSheetUsesTheSkinsColoursAndPicturesAndIgnoresOddValues) {
     EXPECT_EQ(skin_led_colours(skin).third, "#aa0000");
     EXPECT_EQ(skin_style_sheet(Skin{}), "");  // the plain look
 }
+
+TEST_F(Skins, TheBundledSkinsUnpackWhole) {
+    // Archives as the build packs them, not as this test writes them.
+    struct Case {
+        const char* archive;
+        const char* name;
+    };
+    for (const Case c : {Case{"vizezir.zip", "vizezir"}, Case{"vuvidore.zip", "@vuvidore"}}) {
+        EXPECT_EQ(skins->ApplySkin(test::bin_folder() + "/SKINS/" + c.archive), "") << c.archive;
+        EXPECT_EQ(skins->current().name, c.name);
+        EXPECT_TRUE(skins->current().usable) << c.archive;
+        for (const char* role : {"background", "banner", "button", "slider_handle"})
+            EXPECT_TRUE(skins->current().picture(role).has_value()) << c.archive << " " << role;
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +28,7 @@
 #include "app/main_window.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
+#include "common/web_links.h"
 #include "effects/gain/gain.h"
 #include "engine/catalogue.h"
 #include "support/recording_dialogs.h"
@@ -41,10 +44,13 @@ namespace {
 
 constexpr const char* kF9 = "PRESETS/F9 - High Gain Distortion Noise Gate.pre";
 
-// The main window with its function keys recorded.
+// The main window with its function keys recorded on their way in.
 struct RecordingForm1 : TForm1 {
     std::vector<int> keys;
-    void FormKeyUp(int key) override { keys.push_back(key); }
+    void FormKeyUp(int key) override {
+        keys.push_back(key);
+        TForm1::FormKeyUp(key);
+    }
 };
 
 struct Desktop : ::testing::Test {
@@ -57,6 +63,8 @@ struct Desktop : ::testing::Test {
         set_program_folder(home.path());
         std::filesystem::create_directories(home.file("PRESETS"));
         std::filesystem::copy(test::bin_folder() + "/html", home.file("html"),
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(test::bin_folder() + "/SKINS", home.file("SKINS"),
                               std::filesystem::copy_options::recursive);
     }
     void TearDown() override {
@@ -87,6 +95,26 @@ struct Desktop : ::testing::Test {
         return find<QToolButton>("spSkinUpDown" + std::to_string(n) + "_" + which);
     }
     ui::FormView* window_of(int n) { return view->editors().window_of(chain().instance(n)); }
+    QComboBox* presets_list() { return find<QComboBox>("ComboBox_PRESETS"); }
+    QComboBox* skins_list() { return find<QComboBox>("ComboBox_SKINS"); }
+    // Picks the entry with that text from a list, as a user does.
+    void choose_text(QComboBox* combo, const QString& text) {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        test::choose(combo, index);
+    }
+    // Sound from the built-in demo guitar, meters only.
+    void start_sound() {
+        Transport& t = form->transport();
+        const auto index_of = [](const ListBox& list, const char* name) {
+            const auto& items = list.items();
+            return static_cast<int>(std::find(items.begin(), items.end(), name) - items.begin());
+        };
+        test::choose(find<QComboBox>("ComboBox_waveIn"), index_of(t.ComboBox_waveIn, kDemoGuitarInput));
+        test::choose(find<QComboBox>("ComboBox_waveOut"), index_of(t.ComboBox_waveOut, kMetersOnlyOutput));
+        QTest::mouseClick(find<QPushButton>("BitBtn_Init"), Qt::LeftButton);
+        ASSERT_TRUE(test::wait_for([&] { return find<QPushButton>("BitBtn_Reset")->isEnabled(); }, 10000));
+    }
     Tgain_form* gain_in(int n) { return dynamic_cast<Tgain_form*>(chain().instance(n)); }
 
     // Gain in slot 1, switched on, at the given mono position.
@@ -430,4 +458,222 @@ TEST_F(Desktop, EveryEffectOfTheCatalogueGetsItsWindow) {
         ++windows;
     }
     EXPECT_GE(windows, 1);
+}
+
+TEST_F(Desktop, FunctionKeysLoadTheirPresetWhicheverWidgetHasTheFocus) {
+    write_gain_preset("PRESETS/F1 - Clean.pre", 60);
+    write_gain_preset("PRESETS/F10 - Lead.pre", 80);
+    write_gain_preset("PRESETS/F1x.pre", 20);  // no space after "F1": never F1's
+    start();
+    struct Case {
+        std::function<QWidget*()> focus;
+        Qt::Key key;
+        int position;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {[&] { return list(7); }, Qt::Key_F1, 60, "F1 - Clean.pre"},
+        {[&] { return presets_list(); }, Qt::Key_F10, 80, "F10 - Lead.pre"},
+        {[&] { return find<QPushButton>("spSkinMenuButton1"); }, Qt::Key_F1, 60, "F1 - Clean.pre"},
+        {[&] { return box(16); }, Qt::Key_F10, 80, "F10 - Lead.pre"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(c.focus(), c.key);
+        ASSERT_NE(gain_in(1), nullptr) << c.shown;
+        EXPECT_EQ(gain_in(1)->ScrollBar_Gain_Mono.position(), c.position) << c.shown;
+        EXPECT_EQ(presets_list()->currentText(), c.shown);
+        EXPECT_EQ(form->presets().CurrentPresetPath(), home.file(std::string("PRESETS/") + c.shown));
+    }
+    // Also from an open drop-down list.
+    list(3)->showPopup();
+    ASSERT_TRUE(test::wait_for([&] { return list(3)->view()->isVisible(); }));
+    QTest::keyClick(list(3)->view(), Qt::Key_F1);
+    list(3)->hidePopup();
+    EXPECT_EQ(gain_in(1)->ScrollBar_Gain_Mono.position(), 60);
+    EXPECT_TRUE(recorder.informations.empty());  // a key loads without the message
+}
+
+TEST_F(Desktop, ChoosingAPresetFromTheListShowsTheMessageRowOneOpensTheSite) {
+    write_gain_preset("PRESETS/F2 - Crunch.pre", 70);
+    start();
+    QComboBox* presets = presets_list();
+    ASSERT_EQ(presets->count(), 3);
+    EXPECT_EQ(presets->currentText(), "PRESETS (Click to refresh list)");
+    EXPECT_EQ(presets->itemText(0), "PRESETS (Click to refresh list)");
+    EXPECT_EQ(presets->itemText(1), "Download From Internet 2000 presets");
+
+    test::choose(presets, 1);
+    EXPECT_EQ(recorder.addresses, std::vector<std::string>{product_web_site()});
+    EXPECT_EQ(chain().instance(1), nullptr);
+    EXPECT_EQ(form->presets().CurrentPresetPath(), "");
+    EXPECT_TRUE(recorder.informations.empty());
+
+    choose_text(presets, "F2 - Crunch.pre");
+    ASSERT_NE(gain_in(1), nullptr);
+    EXPECT_EQ(gain_in(1)->ScrollBar_Gain_Mono.position(), 70);
+    EXPECT_EQ(recorder.informations,
+              std::vector<std::string>{"You can download additional presets from " + product_web_site()});
+
+    // Row 0 refreshes the list.
+    write_gain_preset("PRESETS/F3 - Later.pre", 30);
+    test::choose(presets, 0);
+    EXPECT_EQ(presets->itemText(1), "Download From Internet");
+    EXPECT_GE(presets->findText("F3 - Later.pre"), 2);
+    EXPECT_EQ(presets->currentIndex(), 0);
+    EXPECT_EQ(recorder.addresses.size(), 1u);
+}
+
+TEST_F(Desktop, FirstStartUnpacksTheDefaultSkinTheSecondUnpacksNothing) {
+    start();
+    const std::string banner_file = home.file("temp/banner.png");
+    ASSERT_TRUE(std::filesystem::exists(home.file("temp/skin.ini")));
+    ASSERT_TRUE(std::filesystem::exists(banner_file));
+    EXPECT_EQ(form->skins().current().name, "vizezir");
+    EXPECT_TRUE(view->styleSheet().contains("#2e3138"));  // the skin's window colour
+    EXPECT_EQ(skins_list()->itemText(0), "SKINS");
+    EXPECT_GE(skins_list()->findText("vizezir.zip"), 2);
+    EXPECT_GE(skins_list()->findText("vuvidore.zip"), 2);
+    auto* banner = find<QLabel>("Image1");
+    const QColor skin_banner = QImage(QString::fromStdString(banner_file)).pixelColor(2, 2);
+    EXPECT_EQ(banner->pixmap().toImage().pixelColor(2, 2), skin_banner);
+
+    // Unpacking again would bring the banner back.
+    view.reset();
+    form.reset();
+    std::filesystem::remove(banner_file);
+    start();
+    EXPECT_FALSE(std::filesystem::exists(banner_file));
+    EXPECT_EQ(form->skins().current().name, "vizezir");
+    EXPECT_TRUE(view->styleSheet().contains("#2e3138"));
+    banner = find<QLabel>("Image1");
+    EXPECT_NE(banner->pixmap().toImage().pixelColor(2, 2), skin_banner);  // the drawn one
+}
+
+TEST_F(Desktop, SwitchingSkinsMovesTheOnOffBoxesAndRestylesTheMainWindowAtOnce) {
+    start();
+    test::choose(list(1), kRowDelay);
+    QTest::mouseClick(tune(1), Qt::LeftButton);
+    ui::FormView* first = window_of(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    const QString vizezir_sheet = view->styleSheet();
+    EXPECT_EQ(first->styleSheet(), vizezir_sheet);
+    test::screenshot(view.get(), "skin_vizezir_main");
+    test::screenshot(first, "skin_vizezir_editor");
+
+    struct Step {
+        const char* archive;
+        int left, width, save_left;
+        const char* window_colour;
+    };
+    const Step steps[] = {
+        {"vuvidore.zip", 8, 56, 0, "#14262c"},
+        {"vizezir.zip", 16, 48, 8, "#2e3138"},
+        {"vuvidore.zip", 8, 56, 0, "#14262c"},
+    };
+    for (const Step& step : steps) {
+        choose_text(skins_list(), step.archive);
+        for (int n : {1, 16}) {
+            EXPECT_EQ(box(n)->geometry().left(), step.left) << step.archive << " box " << n;
+            EXPECT_EQ(box(n)->width(), step.width) << step.archive << " box " << n;
+        }
+        EXPECT_EQ(find<QPushButton>("spSkinButton17")->geometry().left(), step.save_left) << step.archive;
+        EXPECT_TRUE(view->styleSheet().contains(step.window_colour)) << step.archive;
+    }
+    EXPECT_EQ(form->skins().current().name, "@vuvidore");
+    EXPECT_EQ(recorder.informations.size(), 3u);
+    EXPECT_EQ(recorder.informations.back(), "You can download additional skins from " + product_web_site());
+    EXPECT_EQ(recorder.addresses.size(), 0u);
+
+    // A window shown before keeps its look; one first shown now takes the new skin.
+    EXPECT_EQ(first->styleSheet(), vizezir_sheet);
+    test::choose(list(2), kRowReverberator);
+    QTest::mouseClick(tune(2), Qt::LeftButton);
+    ui::FormView* second = window_of(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    EXPECT_EQ(second->styleSheet(), view->styleSheet());
+    test::screenshot(view.get(), "skin_vuvidore_main");
+    test::screenshot(second, "skin_vuvidore_editor");
+
+    // "Download From Internet" opens the page and applies nothing.
+    test::choose(skins_list(), 0);  // refreshes the list
+    test::choose(skins_list(), 1);
+    EXPECT_EQ(recorder.addresses, std::vector<std::string>{product_web_site()});
+    EXPECT_EQ(form->skins().current().name, "@vuvidore");
+    EXPECT_EQ(recorder.informations.size(), 3u);
+}
+
+TEST_F(Desktop, HelpMenuShowsTheLinksInOrderInTwoColumns) {
+    start();
+    QTest::mouseClick(find<QPushButton>("spSkinMenuButton1"), Qt::LeftButton);
+    auto* menu = view->findChild<QMenu*>("spSkinPopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(test::wait_for([&] { return menu->isVisible(); }));
+    const std::string captions[] = {
+        "Audio File Editor / Convertor (wav / mp3)",
+        "Guitar Power! (tabs, chords dictionary)",
+        "Best Guitar Sites",
+        "Top 100 guitars",
+        "Top 50 guitar sites",
+        "Zestrano HELP FOR VERY BEGINERS!",
+        product_web_site(),
+        "Digital Home Recording Studio on PC",
+        "Creating professional guitar sound on PC",
+        "5000 presets for Zestrano 3",
+        "Best Distortion Pedals",
+        "JOIN Zestrano User Group, 9000 members!",
+    };
+    std::vector<QToolButton*> entries;
+    for (int n = 1; n <= 12; ++n) {
+        auto* entry = menu->findChild<QToolButton*>("spSkinPopupMenu1_" + QString::number(n));
+        ASSERT_NE(entry, nullptr) << n;
+        EXPECT_EQ(entry->text().toStdString(), captions[n - 1]) << n;
+        EXPECT_FALSE(entry->icon().isNull()) << n;
+        entries.push_back(entry);
+    }
+    EXPECT_EQ(menu->findChildren<QToolButton*>().size(), 12);
+    // Entries 1..5 in the first column, 6..12 in the second, each top down.
+    for (int n = 2; n <= 12; ++n) {
+        const QRect a = entries[n - 2]->geometry(), b = entries[n - 1]->geometry();
+        if (n == 6) {
+            EXPECT_GT(b.left(), a.right()) << n;
+            EXPECT_EQ(b.top(), entries[0]->geometry().top()) << n;
+        } else {
+            EXPECT_EQ(b.left(), a.left()) << n;
+            EXPECT_GT(b.top(), a.top()) << n;
+        }
+    }
+    test::screenshot(menu, "help_menu_vizezir");
+    menu->close();
+    EXPECT_TRUE(recorder.addresses.empty());
+}
+
+TEST_F(Desktop, MenuEntriesAndTheBannerOpenTheirAddressAtOnceWhileSoundRuns) {
+    start();
+    auto* banner = find<QLabel>("Image1");
+    EXPECT_EQ(banner->geometry(), QRect(59, 504, 468, 60));
+    EXPECT_EQ(banner->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(find<QLabel>("spSkinLinkLabel4")->isHidden());
+    start_sound();
+    Transport& t = form->transport();
+    auto* meter = find<ui::LedMeter>("ProgressBar_inlevel");
+    ASSERT_TRUE(test::wait_for([&] { return meter->value() > 0; }));
+
+    QElapsedTimer clock;
+    QTest::mouseClick(find<QPushButton>("spSkinMenuButton1"), Qt::LeftButton);
+    auto* menu = view->findChild<QMenu*>("spSkinPopupMenu1");
+    ASSERT_TRUE(test::wait_for([&] { return menu->isVisible(); }));
+    clock.start();
+    QTest::mouseClick(menu->findChild<QToolButton*>("spSkinPopupMenu1_12"), Qt::LeftButton);
+    QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(234, 30));
+    const qint64 ms = clock.elapsed();
+    EXPECT_LT(ms, 250);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(recorder.addresses, (std::vector<std::string>{help_menu_links()[11].address, product_web_site()}));
+
+    // The sound goes on untouched.
+    EXPECT_EQ(t.AudioRunning, 1);
+    EXPECT_TRUE(form->engine().chain_gate());
+    EXPECT_TRUE(find<QPushButton>("BitBtn_Reset")->isEnabled());
+    QTest::mouseClick(find<QPushButton>("BitBtn_Reset"), Qt::LeftButton);
+    ASSERT_TRUE(test::wait_for([&] { return find<QPushButton>("BitBtn_Init")->isEnabled(); }, 10000));
 }
