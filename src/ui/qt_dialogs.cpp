@@ -39,7 +39,8 @@ QStringList qt_name_filters(const std::string& filter) {
 }
 
 void QtDialogs::show_error(const std::string& text) {
-    QMessageBox::critical(QApplication::activeWindow(), box_title(), qstr(text));
+    // Error boxes keep the plain look: without a parent they take no window's skin.
+    QMessageBox::critical(nullptr, box_title(), qstr(text));
 }
 
 void QtDialogs::show_information(const std::string& text) {
