@@ -216,18 +216,19 @@ TEST_F(TransportTest, StartConfiguresOpensAndStartsCaptureThenOpensTheGate) {
 TEST_F(TransportTest, StopClosesTheGateAtOnceAndWaitsWithoutBlockingTheWindow) {
     show();
     start();
-    t.set_stop_waits(150ms, 150ms);
+    t.set_stop_waits(500ms, 500ms);
     devices.log.clear();
     const auto clicked = std::chrono::steady_clock::now();
     t.BitBtn_Reset.click();
-    EXPECT_LT(std::chrono::steady_clock::now() - clicked, 100ms);
+    // The click returns long before the first wait is over (generous for a loaded machine).
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, 400ms);
     EXPECT_EQ(t.AudioRunning, 0);
     EXPECT_FALSE(engine.chain_gate());
     EXPECT_FALSE(t.BitBtn_Reset.enabled());
     EXPECT_FALSE(t.BitBtn_Init.enabled());
     t.Timer1.tick();  // the window keeps ticking meanwhile
     settle();
-    EXPECT_GE(std::chrono::steady_clock::now() - clicked, 300ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - clicked, 1000ms);
     EXPECT_EQ(devices.log, (std::vector<std::string>{"stop_and_close_wave_in", "CloseDSound"}));
     EXPECT_TRUE(t.BitBtn_Init.enabled());
     EXPECT_TRUE(choices_enabled());

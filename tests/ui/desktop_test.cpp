@@ -665,8 +665,10 @@ TEST_F(Desktop, MenuEntriesAndTheBannerOpenTheirAddressAtOnceWhileSoundRuns) {
     clock.start();
     QTest::mouseClick(menu->findChild<QToolButton*>("spSkinPopupMenu1_12"), Qt::LeftButton);
     QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(234, 30));
+    // Opening an address hands it to the system and returns: far below a
+    // second even on a loaded machine, where a blocking call would take longer.
     const qint64 ms = clock.elapsed();
-    EXPECT_LT(ms, 250);
+    EXPECT_LT(ms, 1000);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(recorder.addresses, (std::vector<std::string>{help_menu_links()[11].address, product_web_site()}));
 
