@@ -1,4 +1,5 @@
 #include "effects/delay/delay.h"
+#include "support/form_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -238,33 +239,11 @@ TEST(Delay, WindowDescription) {
     EXPECT_EQ(d->caption(), "Delay");
     EXPECT_EQ(d->client_width(), 266);
     EXPECT_EQ(d->client_height(), 245);
-    struct SliderCase {
-        const char* name;
-        int min, max, position;  // position after creation
-        const char* label;
-    };
-    const SliderCase sliders[] = {{"ScrollBar_Delay_Time", 0, 100, 75, "Delay "},
-                                  {"ScrollBar_Delay_Decay", 0, 100, 45, "Decay "},
-                                  {"ScrollBar_Delay_Gain", 0, 100, 65, "Gain  "},
-                                  {"ScrollBar_Delay_I_Gain", 1, 100, 85, "Echo Gain  "}};
-    const auto& controls = d->controls();
-    for (const SliderCase& c : sliders) {
-        auto* s = d->find_as<Slider>(c.name);
-        ASSERT_NE(s, nullptr) << c.name;
-        EXPECT_EQ(s->min(), c.min) << c.name;
-        EXPECT_EQ(s->max(), c.max) << c.name;
-        EXPECT_EQ(s->position(), c.position) << c.name;
-        auto it = std::find(controls.begin(), controls.end(), s);
-        ASSERT_NE(it, controls.begin());
-        auto* label = dynamic_cast<Label*>(*(it - 1));
-        ASSERT_NE(label, nullptr) << c.name;
-        EXPECT_EQ(label->caption(), c.label) << c.name;
-    }
+    test::expect_sliders(*d, {{"ScrollBar_Delay_Time", 0, 100, 75, "Delay "},
+                              {"ScrollBar_Delay_Decay", 0, 100, 45, "Decay "},
+                              {"ScrollBar_Delay_Gain", 0, 100, 65, "Gain  "},
+                              {"ScrollBar_Delay_I_Gain", 1, 100, 85, "Echo Gain  "}});
     EXPECT_EQ(d->CheckRadioBox_Small_Flanger.caption(), "  Ping pong");
     EXPECT_FALSE(d->CheckRadioBox_Small_Flanger.checked());
-    for (Control* c : controls) {
-        const Bounds& b = c->bounds();
-        EXPECT_LE(b.left + b.width, 266) << c->name();
-        EXPECT_LE(b.top + b.height, 245) << c->name();
-    }
+    test::expect_controls_inside(*d);
 }

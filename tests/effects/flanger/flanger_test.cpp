@@ -1,4 +1,5 @@
 #include "effects/flanger/flanger.h"
+#include "support/form_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -255,38 +256,16 @@ TEST(Flanger, WindowDescription) {
     EXPECT_EQ(f->caption(), "Flanger");
     EXPECT_EQ(f->client_width(), 291);
     EXPECT_EQ(f->client_height(), 304);
-    struct SliderCase {
-        const char* name;
-        int min, max, position;
-        const char* label;
-    };
-    const SliderCase sliders[] = {
-        {"ScrollBar_Flanger_Level", 1, 100, 25, "Level "},
-        {"ScrollBar_Flanger_Speed", 1, 100, 10, "Swep Speed (mono / Left)   "},
-        {"ScrollBar_Flanger_Speed_R", 1, 100, 10, "Sweep Speed (Right)   "},
-        {"ScrollBar_Flanger_Tone", 0, 48, 25, "Flanger Tone "},
-        {"ScrollBar_ChorusTone", 1, 100, 50, "Chorus Tone   "},
-    };
-    const auto& controls = f->controls();
-    for (const SliderCase& c : sliders) {
-        auto* s = f->find_as<Slider>(c.name);
-        ASSERT_NE(s, nullptr) << c.name;
-        EXPECT_EQ(s->min(), c.min) << c.name;
-        EXPECT_EQ(s->max(), c.max) << c.name;
-        EXPECT_EQ(s->position(), c.position) << c.name;
-        auto it = std::find(controls.begin(), controls.end(), s);
-        ASSERT_NE(it, controls.begin());
-        auto* label = dynamic_cast<Label*>(*(it - 1));
-        ASSERT_NE(label, nullptr) << c.name;
-        EXPECT_EQ(label->caption(), c.label) << c.name;
-    }
+    test::expect_sliders(*f, {
+                                 {"ScrollBar_Flanger_Level", 1, 100, 25, "Level "},
+                                 {"ScrollBar_Flanger_Speed", 1, 100, 10, "Swep Speed (mono / Left)   "},
+                                 {"ScrollBar_Flanger_Speed_R", 1, 100, 10, "Sweep Speed (Right)   "},
+                                 {"ScrollBar_Flanger_Tone", 0, 48, 25, "Flanger Tone "},
+                                 {"ScrollBar_ChorusTone", 1, 100, 50, "Chorus Tone   "},
+                             });
     EXPECT_EQ(f->CheckRadioBox_Gang.caption(), "  Gang");
     EXPECT_TRUE(f->CheckRadioBox_Gang.checked());
     EXPECT_EQ(f->RadioBox_Chorus.caption(), "  Chorus");
     EXPECT_FALSE(f->RadioBox_Chorus.checked());
-    for (Control* c : controls) {
-        const Bounds& b = c->bounds();
-        EXPECT_LE(b.left + b.width, 291) << c->name();
-        EXPECT_LE(b.top + b.height, 304) << c->name();
-    }
+    test::expect_controls_inside(*f);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/gain_law.h"
+#include "support/form_checks.h"
 
 using namespace zestrano;
 
@@ -295,45 +296,20 @@ TEST(Reverberator, WindowDescription) {
     EXPECT_EQ(r->caption(), "Reverberator");
     EXPECT_EQ(r->client_width(), 522);
     EXPECT_EQ(r->client_height(), 200);
-    struct SliderCase {
-        const char* name;
-        int min, max, position;
-        const char* label;
-    };
-    const SliderCase sliders[] = {
-        {"ScrollBar_Gain_Mono", 0, 100, 50, "Mono Gain"},
-        {"ScrollBar_Gain_Left", 0, 100, 50, "Left Gain"},
-        {"ScrollBar_Gain_Right", 0, 100, 50, "Right Gain"},
-        {"ScrollBar_Mono_Delay", 10, 4999, 10, "Mono Delay"},
-        {"ScrollBar_Left_Delay", 10, 4999, 10, "Left Delay"},
-        {"ScrollBar_Right_Delay", 10, 4999, 10, "Right Delay"},
-        {"ScrollBar_Mono_Decay", 5, 99, 75, "Mono Decay"},
-        {"ScrollBar_Left_Decay", 5, 99, 75, "Left Decay"},
-        {"ScrollBar_Right_Decay", 5, 99, 75, "Right Decay"},
-        {"ScrollBar_Mono_Brightness", 1, 100, 75, "Brightness"},
-        {"ScrollBar_Left_Brightness", 0, 100, 75, "Brightness"},
-        {"ScrollBar_Right_Brightness", 0, 100, 75, "Brightness"},
-    };
-    const auto& controls = r->controls();
-    for (const SliderCase& c : sliders) {
-        auto* s = r->find_as<Slider>(c.name);
-        ASSERT_NE(s, nullptr) << c.name;
-        EXPECT_EQ(s->min(), c.min) << c.name;
-        EXPECT_EQ(s->max(), c.max) << c.name;
-        EXPECT_EQ(s->position(), c.position) << c.name;
-        // Each slider sits right under its label.
-        auto it = std::find(controls.begin(), controls.end(), s);
-        ASSERT_NE(it, controls.begin());
-        auto* label = dynamic_cast<Label*>(*(it - 1));
-        ASSERT_NE(label, nullptr) << c.name;
-        EXPECT_EQ(label->caption(), c.label) << c.name;
-        EXPECT_LT(label->bounds().top, s->bounds().top) << c.name;
-        EXPECT_EQ(label->visible(), s->visible()) << c.name;
-    }
+    test::expect_sliders(*r, {
+                                 {"ScrollBar_Gain_Mono", 0, 100, 50, "Mono Gain"},
+                                 {"ScrollBar_Gain_Left", 0, 100, 50, "Left Gain"},
+                                 {"ScrollBar_Gain_Right", 0, 100, 50, "Right Gain"},
+                                 {"ScrollBar_Mono_Delay", 10, 4999, 10, "Mono Delay"},
+                                 {"ScrollBar_Left_Delay", 10, 4999, 10, "Left Delay"},
+                                 {"ScrollBar_Right_Delay", 10, 4999, 10, "Right Delay"},
+                                 {"ScrollBar_Mono_Decay", 5, 99, 75, "Mono Decay"},
+                                 {"ScrollBar_Left_Decay", 5, 99, 75, "Left Decay"},
+                                 {"ScrollBar_Right_Decay", 5, 99, 75, "Right Decay"},
+                                 {"ScrollBar_Mono_Brightness", 1, 100, 75, "Brightness"},
+                                 {"ScrollBar_Left_Brightness", 0, 100, 75, "Brightness"},
+                                 {"ScrollBar_Right_Brightness", 0, 100, 75, "Brightness"},
+                             });
     EXPECT_FALSE(r->ScrollBar_Right_Brightness.visible());
-    for (Control* c : controls) {
-        const Bounds& b = c->bounds();
-        EXPECT_LE(b.left + b.width, 522) << c->name();
-        EXPECT_LE(b.top + b.height, 200) << c->name();
-    }
+    test::expect_controls_inside(*r);
 }

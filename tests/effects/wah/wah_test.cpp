@@ -1,4 +1,5 @@
 #include "effects/wah/wah.h"
+#include "support/form_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -232,27 +233,13 @@ TEST(Wah, WindowDescription) {
     EXPECT_EQ(w.caption(), "wah");
     EXPECT_EQ(w.client_width(), 341);
     EXPECT_EQ(w.client_height(), 291);
-    struct SliderCase {
-        const char* name;
-        int min, max, position;
-    };
-    const SliderCase sliders[] = {{"ScrollBar_Fc", 1, 190, 10},
-                                  {"ScrollBar_res", 1, 39, 30},
-                                  {"ScrollBar_deviation", 1, 190, 50},
-                                  {"ScrollBar_Speed", 1, 199, 100},
-                                  {"ScrollBar_Level", 1, 100, 50}};
-    for (const SliderCase& s : sliders) {
-        auto* slider = w.find_as<Slider>(s.name);
-        ASSERT_NE(slider, nullptr) << s.name;
-        EXPECT_EQ(slider->min(), s.min) << s.name;
-        EXPECT_EQ(slider->max(), s.max) << s.name;
-        EXPECT_EQ(slider->position(), s.position) << s.name;
-    }
+    test::expect_sliders(w, {{"ScrollBar_Fc", 1, 190, 10},
+                             {"ScrollBar_res", 1, 39, 30},
+                             {"ScrollBar_deviation", 1, 190, 50},
+                             {"ScrollBar_Speed", 1, 199, 100},
+                             {"ScrollBar_Level", 1, 100, 50}});
     EXPECT_EQ(w.CheckRadioBox_Sweep_OnOff.caption(), "Sweep On/Off");
     EXPECT_TRUE(w.CheckRadioBox_Sweep_OnOff.checked());
     EXPECT_EQ(w.Label_Speed.caption(), "  Wah Speed   ");
-    for (const Control* c : w.controls()) {
-        EXPECT_LE(c->bounds().left + c->bounds().width, 341) << c->name();
-        EXPECT_LE(c->bounds().top + c->bounds().height, 291) << c->name();
-    }
+    test::expect_controls_inside(w);
 }
