@@ -1,4 +1,5 @@
 #include "effects/comptortion/comptortion.h"
+#include "support/fresh_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ using namespace zestrano;
 
 namespace {
 
-std::unique_ptr<TCompTortion_form> fresh() {
-    auto e = std::make_unique<TCompTortion_form>();
-    e->write_create_defaults();
-    return e;
-}
+std::unique_ptr<TCompTortion_form> fresh() { return test::fresh_effect<TCompTortion_form>(); }
 
 std::vector<float> noise(int n, std::uint32_t seed, float amplitude) {
     std::vector<float> v(static_cast<std::size_t>(n));

@@ -1,5 +1,6 @@
 #include "effects/delay/delay.h"
 #include "support/form_checks.h"
+#include "support/fresh_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ namespace {
 
 constexpr int kLine = 268000;
 
-std::unique_ptr<TDelay_form> fresh() {
-    auto d = std::make_unique<TDelay_form>();
-    d->write_create_defaults();
-    return d;
-}
+std::unique_ptr<TDelay_form> fresh() { return test::fresh_effect<TDelay_form>(); }
 
 void run(TDelay_form& d, int channels, std::vector<float>& samples) {
     const int frames = static_cast<int>(samples.size()) / channels;

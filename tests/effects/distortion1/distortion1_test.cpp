@@ -1,4 +1,5 @@
 #include "effects/distortion1/distortion1.h"
+#include "support/fresh_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@ using namespace zestrano;
 
 namespace {
 
-std::unique_ptr<TDistortion1_form> fresh() {
-    auto d = std::make_unique<TDistortion1_form>();
-    d->write_create_defaults();
-    return d;
-}
+std::unique_ptr<TDistortion1_form> fresh() { return test::fresh_effect<TDistortion1_form>(); }
 
 ParameterRecord record_of(TDistortion1_form& d) {
     ParameterRecord r;

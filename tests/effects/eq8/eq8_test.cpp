@@ -1,4 +1,5 @@
 #include "effects/eq8/eq8.h"
+#include "support/fresh_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-std::unique_ptr<TEQ8_form> fresh() {
-    auto eq = std::make_unique<TEQ8_form>();
-    eq->write_create_defaults();
-    return eq;
-}
+std::unique_ptr<TEQ8_form> fresh() { return test::fresh_effect<TEQ8_form>(); }
 
 // An object with the equaliser off and only the given stage switched on.
 std::unique_ptr<TEQ8_form> stage_only(CheckBox TEQ8_form::*stage) {

@@ -1,5 +1,6 @@
 #include "effects/flanger/flanger.h"
 #include "support/form_checks.h"
+#include "support/fresh_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@ using namespace zestrano;
 
 namespace {
 
-std::unique_ptr<Tflanger_form> fresh() {
-    auto f = std::make_unique<Tflanger_form>();
-    f->write_create_defaults();
-    return f;
-}
+std::unique_ptr<Tflanger_form> fresh() { return test::fresh_effect<Tflanger_form>(); }
 
 void run(Tflanger_form& f, int channels, std::vector<float>& samples) {
     const int frames = static_cast<int>(samples.size()) / channels;

@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "effects/gain/gain.h"
+#include "support/fresh_effect.h"
 
 using namespace zestrano;
 
 namespace {
-std::unique_ptr<Tgain_form> fresh() {
-    auto g = std::make_unique<Tgain_form>();
-    g->write_create_defaults();
-    return g;
-}
+std::unique_ptr<Tgain_form> fresh() { return test::fresh_effect<Tgain_form>(); }
 }  // namespace
 
 TEST(Gain, InitialStateKeepsLeftInvertsRightAndLeavesMono) {

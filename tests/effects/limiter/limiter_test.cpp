@@ -9,16 +9,13 @@
 
 #include "common/program_folder.h"
 #include "support/temp_folder.h"
+#include "support/fresh_effect.h"
 
 using namespace zestrano;
 
 namespace {
 
-std::unique_ptr<Tlimiter_form> fresh() {
-    auto l = std::make_unique<Tlimiter_form>();
-    l->write_create_defaults();
-    return l;
-}
+std::unique_ptr<Tlimiter_form> fresh() { return test::fresh_effect<Tlimiter_form>(); }
 
 std::vector<float> constant(std::size_t count, float value) { return std::vector<float>(count, value); }
 

@@ -12,6 +12,7 @@
 #include "common/ini_file.h"
 #include "common/program_folder.h"
 #include "support/temp_folder.h"
+#include "support/fresh_effect.h"
 
 using namespace zestrano;
 
@@ -22,11 +23,7 @@ constexpr int kBands = 16;
 class MultiTortion : public ::testing::Test {
 protected:
     void SetUp() override { set_program_folder(home.path()); }
-    std::unique_ptr<TMultiTortion_form> fresh() {
-        auto e = std::make_unique<TMultiTortion_form>();
-        e->write_create_defaults();
-        return e;
-    }
+    std::unique_ptr<TMultiTortion_form> fresh() { return test::fresh_effect<TMultiTortion_form>(); }
     std::string ini_path() const { return home.file("MTEQ.ini"); }
     test::TempFolder home;
 };

@@ -1,4 +1,5 @@
 #include "effects/noise_gate/noise_gate.h"
+#include "support/fresh_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@ using namespace zestrano;
 
 namespace {
 
-std::unique_ptr<Tnoise_gate_form> fresh() {
-    auto g = std::make_unique<Tnoise_gate_form>();
-    g->write_create_defaults();
-    return g;
-}
+std::unique_ptr<Tnoise_gate_form> fresh() { return test::fresh_effect<Tnoise_gate_form>(); }
 
 // What the detector did at one value.
 struct Step {

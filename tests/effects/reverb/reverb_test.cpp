@@ -11,16 +11,13 @@
 
 #include "common/gain_law.h"
 #include "support/form_checks.h"
+#include "support/fresh_effect.h"
 
 using namespace zestrano;
 
 namespace {
 
-std::unique_ptr<Treverb_form> fresh() {
-    auto r = std::make_unique<Treverb_form>();
-    r->write_create_defaults();
-    return r;
-}
+std::unique_ptr<Treverb_form> fresh() { return test::fresh_effect<Treverb_form>(); }
 
 // Runs an interleaved signal through the effect in 256-frame blocks, as live capture does.
 void run(Treverb_form& r, int channels, std::vector<float>& samples) {
